@@ -1,0 +1,46 @@
+// vorlant: converts a fixed-column text listing into a colour-coded bulletin.
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "app/signal_guard.h"
+#include "console/open_console.h"
+#include "console/terminal_mode_guard.h"
+#include "conversion/command_text.h"
+#include "conversion/conversion_run.h"
+
+namespace {
+
+// A closed standard descriptor would be handed to the first file the run
+// opens, and screen output would land in the bulletin. Each one found closed
+// is taken by /dev/null opened read-only, so writing to it still fails as a
+// closed descriptor does.
+void occupyClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
+  }
+}
+
+int exitStatus(vorlant::RunOutcome outcome) {
+  return outcome == vorlant::RunOutcome::kFailed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  occupyClosedStandardDescriptors();
+  vorlant::SignalGuard signals;
+  int status = 1;
+  {
+    // Keys typed during the run must not appear on the screen it draws.
+    const vorlant::TerminalModeGuard noEcho(STDIN_FILENO, ECHO);
+    const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
+    vorlant::ConversionRun run(*console, signals.stopFlag());
+    status = exitStatus(run.run(vorlant::joinArguments(argc, argv)));
+  }
+  signals.raiseStopSignal();
+  return status;
+}

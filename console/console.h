@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+namespace vorlant {
+
+// The text screen the run draws on: 16 PC palette colours and a cursor
+// addressed by row and column, both counted from 1. The background is never
+// set. Output is buffered; failures to deliver it throw std::system_error.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual void clear() = 0;
+  virtual void setColour(int paletteNumber) = 0;
+  virtual void moveTo(int row, int column) = 0;
+  // Writes `text` and a line end, which leaves the cursor on column 1 of the
+  // next row.
+  virtual void writeLine(std::string_view text) = 0;
+  // Delivers everything written so far.
+  virtual void flush() = 0;
+
+  // True for a display, where each redraw replaces the one before it, so a
+  // redraw nobody could see may be skipped. False for a plain output, which
+  // keeps every line.
+  virtual bool isDisplay() const noexcept = 0;
+
+  // When a person is at the keyboard in front of a display, writes `prompt`
+  // as a line and waits for one key; otherwise does nothing.
+  virtual void waitForKey(std::string_view prompt) = 0;
+};
+
+}  // namespace vorlant

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "console/console.h"
+#include "textfile/output_buffer.h"
+
+namespace vorlant {
+
+// Output that is not a display (a file, a pipe, a dumb terminal): every text
+// becomes a line ending in CR LF, in the order written. Clearing, moves and
+// colours leave nothing in it.
+class PlainConsole final : public Console {
+ public:
+  // `keyboardFd` is the terminal to wait on for a key, or -1 for none.
+  PlainConsole(int outputFd, int keyboardFd);
+  ~PlainConsole() override;
+
+  void clear() override {}
+  void setColour(int) override {}
+  void moveTo(int, int) override {}
+  void writeLine(std::string_view text) override { out_.appendLine(text); }
+  void flush() override { out_.flush(); }
+  bool isDisplay() const noexcept override { return false; }
+  void waitForKey(std::string_view prompt) override;
+
+ private:
+  OutputBuffer out_;
+  int keyboardFd_;
+};
+
+}  // namespace vorlant

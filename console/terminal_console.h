@@ -1,0 +1,30 @@
+#pragma once
+
+#include "console/console.h"
+#include "textfile/output_buffer.h"
+
+namespace vorlant {
+
+// A colour terminal driven by ANSI control sequences. PC palette numbers map
+// to the terminal's own sixteen colours; the background is left alone. The
+// terminal's default foreground colour is restored when the console goes.
+class TerminalConsole final : public Console {
+ public:
+  // `keyboardFd` is the terminal to wait on for a key, or -1 for none.
+  TerminalConsole(int outputFd, int keyboardFd);
+  ~TerminalConsole() override;
+
+  void clear() override;
+  void setColour(int paletteNumber) override;
+  void moveTo(int row, int column) override;
+  void writeLine(std::string_view text) override { out_.appendLine(text); }
+  void flush() override { out_.flush(); }
+  bool isDisplay() const noexcept override { return true; }
+  void waitForKey(std::string_view prompt) override;
+
+ private:
+  OutputBuffer out_;
+  int keyboardFd_;
+};
+
+}  // namespace vorlant

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <termios.h>
+
+namespace vorlant {
+
+// Turns local-mode flags of a terminal off (ECHO, ICANON) for as long as it
+// lives, and puts the saved mode back on every path. Does nothing when the
+// descriptor is not a terminal. Changes take effect at once, without
+// discarding typed input: it stays queued for whoever reads next.
+class TerminalModeGuard {
+ public:
+  TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept;
+  TerminalModeGuard(const TerminalModeGuard&) = delete;
+  TerminalModeGuard& operator=(const TerminalModeGuard&) = delete;
+  ~TerminalModeGuard();
+
+  bool active() const noexcept { return active_; }
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
+// Waits for one key press on the terminal `keyboardFd`, with neither echo nor
+// Enter needed, and consumes it. Returns at once if the wait is interrupted.
+void waitForKeyPress(int keyboardFd) noexcept;
+
+}  // namespace vorlant

@@ -1,0 +1,144 @@
+#include "conversion/conversion_run.h"
+
+#include <cerrno>
+#include <exception>
+#include <iterator>
+
+#include "console/console.h"
+#include "conversion/command_text.h"
+#include "conversion/screen_layout.h"
+#include "conversion/stop_flag.h"
+
+namespace vorlant {
+namespace {
+
+bool isDiskFull(const std::error_code& error) {
+  return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
+         (error.category() == std::generic_category() && error.value() == EDQUOT);
+}
+
+}  // namespace
+
+ConversionRun::ConversionRun(Console& console, const StopFlag& stop)
+    : console_(console), stop_(stop), progress_(console) {}
+
+RunOutcome ConversionRun::run(std::string_view commandText) {
+  try {
+    console_.clear();
+    showBanner();
+    const std::optional<FileNames> names = cutFileNames(commandText);
+    if (!names) return usageExit(RunOutcome::kFailed);
+    listing_.emplace(TextLineReader::open(names->listing));
+    bulletin_.emplace(TextLineWriter::create(names->bulletin, listing_->identity()));
+    const bool closingBlockCopied = convertListing();
+    closeFiles();
+    if (!closingBlockCopied) return usageExit(RunOutcome::kListingEnded);
+    progress_.settle();
+    showCompletion();
+    console_.flush();
+    return RunOutcome::kCompleted;
+  } catch (const std::exception&) {
+    // Which failure it was is never shown: every one ends the same way.
+    return usageExit(RunOutcome::kFailed);
+  }
+}
+
+bool ConversionRun::convertListing() {
+  do {
+    throwIfStopRequested();
+    progress_.advance();
+    const std::string_view line = listing_->readLine();
+    const LineForm form = formatter_.decideForm(line, history_);
+    if (form == LineForm::TrailerBlock) {
+      copyClosingBlock(line);
+      return true;
+    }
+    bulletin_->writeLine(formatter_.render(form, line));
+    history_.shift(line);
+  } while (!listing_->atEnd());
+  return false;
+}
+
+void ConversionRun::copyClosingBlock(std::string_view starLine) {
+  bulletin_->writeLine(formatter_.render(LineForm::TrailerBlock, starLine));
+  for (int copied = 0; copied < kClosingBlockLines; ++copied) {
+    throwIfStopRequested();
+    bulletin_->writeLine(formatter_.render(LineForm::TrailerBlock, listing_->readLine()));
+  }
+}
+
+void ConversionRun::closeFiles() {
+  if (listing_) {
+    listing_->close();
+    listing_.reset();
+  }
+  if (bulletin_) {
+    // A failed close leaves the bulletin open with its unwritten lines, for
+    // the usage exit to try once more and report.
+    bulletin_->close();
+    bulletin_.reset();
+  }
+}
+
+RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
+  try {
+    progress_.settle();
+    showUsage();
+  } catch (const std::exception&) {
+    // The screen itself is failing; the files still have to be closed.
+    outcome = RunOutcome::kFailed;
+  }
+  try {
+    closeFiles();
+  } catch (const std::system_error& error) {
+    outcome = RunOutcome::kFailed;
+    try {
+      reportCloseFailure(error.code());
+    } catch (const std::exception&) {
+      // Neither the bulletin nor the screen can be written: nothing is left
+      // to tell it with but the exit status.
+    }
+  } catch (const std::exception&) {
+    outcome = RunOutcome::kFailed;
+  }
+  listing_.reset();
+  bulletin_.reset();
+  try {
+    console_.flush();
+  } catch (const std::exception&) {
+    outcome = RunOutcome::kFailed;
+  }
+  return outcome;
+}
+
+void ConversionRun::reportCloseFailure(const std::error_code& error) {
+  console_.writeLine(isDiskFull(error) ? "Disk full" : error.message());
+  console_.flush();
+  console_.waitForKey(screen::kKeyPrompt);
+}
+
+void ConversionRun::showBanner() {
+  for (std::size_t line = 0; line < std::size(screen::kBanner); ++line) {
+    console_.setColour(screen::kBannerColours[line]);
+    console_.writeLine(screen::kBanner[line]);
+  }
+}
+
+void ConversionRun::showCompletion() {
+  console_.moveTo(screen::kProgressRow, screen::kSpinnerColumn);
+  console_.setColour(screen::kCompletionColour);
+  console_.writeLine(screen::kCompletion);
+}
+
+void ConversionRun::showUsage() {
+  // The first line keeps whatever colour is current.
+  console_.writeLine("");
+  console_.setColour(screen::kUsageColour);
+  for (const std::string_view line : screen::kUsage) console_.writeLine(line);
+}
+
+void ConversionRun::throwIfStopRequested() const {
+  if (stop_.requested()) throw std::system_error(EINTR, std::generic_category(), "stopped");
+}
+
+}  // namespace vorlant

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "conversion/bulletin_formatter.h"
+#include "conversion/line_history.h"
+#include "conversion/progress_line.h"
+#include "textfile/text_line_reader.h"
+#include "textfile/text_line_writer.h"
+
+namespace vorlant {
+
+class Console;
+class StopFlag;
+
+enum class RunOutcome {
+  kCompleted,     // the closing block was copied and " Done!" shown
+  kListingEnded,  // every line converted, no closing block: the usage text shown
+  kFailed,        // something failed: the usage text shown
+};
+
+// One run of the program: banner, names, conversion loop, closing block, and
+// either the completion line or the usage text. Every failure is caught here
+// and ends in the usage text; run() itself does not throw.
+class ConversionRun {
+ public:
+  // Lines that the closing block copies after its "*" line.
+  static constexpr int kClosingBlockLines = 4;
+
+  ConversionRun(Console& console, const StopFlag& stop);
+
+  // `commandText` is the command line after the program name. A run is made
+  // once per object.
+  RunOutcome run(std::string_view commandText);
+
+ private:
+  // True when the listing held a closing block, false when it simply ended.
+  bool convertListing();
+  void copyClosingBlock(std::string_view starLine);
+  void closeFiles();
+  RunOutcome usageExit(RunOutcome outcome) noexcept;
+  void reportCloseFailure(const std::error_code& error);
+  void showBanner();
+  void showCompletion();
+  void showUsage();
+  void throwIfStopRequested() const;
+
+  Console& console_;
+  const StopFlag& stop_;
+  ProgressLine progress_;
+  BulletinFormatter formatter_;
+  LineHistory history_;
+  std::optional<TextLineReader> listing_;
+  std::optional<TextLineWriter> bulletin_;
+};
+
+}  // namespace vorlant

@@ -1,0 +1,37 @@
+#include "textfile/output_buffer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "textfile/text_file_error.h"
+
+namespace vorlant {
+
+OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
+    : fd_(fd), capacity_(capacity), data_(std::make_unique<char[]>(capacity)) {}
+
+void OutputBuffer::appendSlow(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (end_ == capacity_) flush();
+    const std::size_t chunk = std::min(bytes.size(), capacity_ - end_);
+    std::memcpy(data_.get() + end_, bytes.data(), chunk);
+    end_ += chunk;
+    bytes.remove_prefix(chunk);
+  }
+}
+
+void OutputBuffer::flush() {
+  while (begin_ < end_) {
+    const ssize_t written = ::write(fd_, data_.get() + begin_, end_ - begin_);
+    // An interrupted write is not retried: the interruption is how a stop
+    // request reaches a run that is blocked on a slow device.
+    if (written < 0) throwSystemError("write");
+    if (written == 0) throwSystemError(EIO, "write");
+    begin_ += static_cast<std::size_t>(written);
+  }
+  begin_ = end_ = 0;
+}
+
+}  // namespace vorlant

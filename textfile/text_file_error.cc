@@ -1,0 +1,45 @@
+#include "textfile/text_file_error.h"
+
+#include <cerrno>
+#include <string>
+
+namespace vorlant {
+namespace {
+
+class TextFileCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "textfile"; }
+
+  std::string message(int condition) const override {
+    switch (static_cast<TextFileError>(condition)) {
+      case TextFileError::kInvalidName:
+        return "Invalid file name";
+      case TextFileError::kSameFile:
+        return "Listing and bulletin are the same file";
+      case TextFileError::kLineTooLong:
+        return "Line too long";
+      case TextFileError::kReadPastEnd:
+        return "Read past end of file";
+    }
+    return "Unknown text file error";
+  }
+};
+
+}  // namespace
+
+const std::error_category& textFileCategory() noexcept {
+  static const TextFileCategory category;
+  return category;
+}
+
+std::error_code make_error_code(TextFileError error) noexcept {
+  return {static_cast<int>(error), textFileCategory()};
+}
+
+void throwSystemError(const char* what) { throwSystemError(errno, what); }
+
+void throwSystemError(int errorNumber, const char* what) {
+  throw std::system_error(errorNumber, std::generic_category(), what);
+}
+
+}  // namespace vorlant

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <system_error>
+
+namespace vorlant {
+
+// Failures of the text file layer that have no errno of their own. They travel
+// in std::system_error like every other failure, so the top of the run handles
+// one exception type.
+enum class TextFileError {
+  kInvalidName = 1,  // empty, a control byte, or a name ending in '/'
+  kSameFile,         // the bulletin would be the listing itself
+  kLineTooLong,      // a listing line longer than TextLineReader::kMaxLineLength
+  kReadPastEnd,      // readLine() on a reader that has ended
+};
+
+const std::error_category& textFileCategory() noexcept;
+std::error_code make_error_code(TextFileError error) noexcept;
+
+// Throws std::system_error for the calling thread's errno.
+[[noreturn]] void throwSystemError(const char* what);
+[[noreturn]] void throwSystemError(int errorNumber, const char* what);
+
+}  // namespace vorlant
+
+template <>
+struct std::is_error_code_enum<vorlant::TextFileError> : std::true_type {};

@@ -1,0 +1,157 @@
+#include "textfile/text_line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "textfile/byte_scan.h"
+#include "textfile/file_name.h"
+#include "textfile/text_file_error.h"
+
+namespace vorlant {
+namespace {
+
+// Large enough that a maximal line plus a full read fits after compaction,
+// small enough to stay in the cache.
+constexpr std::size_t kBufferSize = 256 * 1024;
+static_assert(kBufferSize >= 4 * TextLineReader::kMaxLineLength);
+
+[[noreturn]] void throwLineTooLong() { throw std::system_error(TextFileError::kLineTooLong); }
+
+}  // namespace
+
+TextLineReader TextLineReader::open(std::string_view name) {
+  const std::string path = resolveExistingName(name);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!file.isOpen()) throwSystemError("open");
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
+  // open() accepts a directory for reading; only the first read would fail.
+  if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
+  return TextLineReader(std::move(file), FileIdentity{status.st_dev, status.st_ino});
+}
+
+TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity)
+    : file_(std::move(file)), identity_(identity), buffer_(std::make_unique<char[]>(kBufferSize)) {
+  assembled_.reserve(kMaxLineLength);
+}
+
+TextLineReader::TextLineReader(TextLineReader&&) noexcept = default;
+TextLineReader& TextLineReader::operator=(TextLineReader&&) noexcept = default;
+TextLineReader::~TextLineReader() = default;
+
+void TextLineReader::close() { file_.close(); }
+
+std::size_t TextLineReader::refill(std::size_t keepFrom) {
+  const std::size_t kept = end_ - keepFrom;
+  if (kept != 0 && keepFrom != 0) std::memmove(buffer_.get(), buffer_.get() + keepFrom, kept);
+  next_ -= keepFrom;
+  end_ = kept;
+  const ssize_t got = ::read(file_.get(), buffer_.get() + end_, kBufferSize - end_);
+  if (got < 0) throwSystemError("read");
+  end_ += static_cast<std::size_t>(got);
+  return static_cast<std::size_t>(got);
+}
+
+bool TextLineReader::atEnd() {
+  while (!ended_) {
+    if (next_ == end_ && refill(end_) == 0) {
+      ended_ = true;
+    } else if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (buffer_[next_] == kLineFeed) ++next_;
+    } else {
+      ended_ = buffer_[next_] == kCtrlZ;
+      return ended_;
+    }
+  }
+  return true;
+}
+
+std::string_view TextLineReader::finishLine(std::size_t segmentStart, std::size_t segmentEnd,
+                                            bool assembling) {
+  const std::size_t length = segmentEnd - segmentStart;
+  if (!assembling) {
+    if (length > kMaxLineLength) throwLineTooLong();
+    return {buffer_.get() + segmentStart, length};
+  }
+  if (assembled_.size() + length > kMaxLineLength) throwLineTooLong();
+  assembled_.append(buffer_.get() + segmentStart, length);
+  return assembled_;
+}
+
+std::string_view TextLineReader::readLine() {
+  if (atEnd()) throw std::system_error(TextFileError::kReadPastEnd);
+
+  // The line is the bytes [segment, scan) of the buffer, after assembled_ when
+  // a NUL had to be cut out of it. Lines without NUL are handed out as views
+  // into the buffer; a line that runs past the buffer's end is moved to its
+  // front before more is read, so it stays in one piece.
+  std::size_t segment = next_;
+  std::size_t scan = next_;
+  bool assembling = false;
+  bool afterLineFeed = false;  // the data byte before `scan` is an LF of this line
+  assembled_.clear();
+
+  for (;;) {
+    const char* base = buffer_.get();
+    const std::size_t stop =
+        static_cast<std::size_t>(findLineStop(base + scan, base + end_) - base);
+    if (stop != scan) afterLineFeed = base[stop - 1] == kLineFeed;
+
+    if (stop == end_) {
+      if (assembling) {
+        finishLine(segment, end_, true);
+        next_ = end_;
+        segment = scan = 0;
+        if (refill(end_) == 0) break;
+      } else {
+        if (end_ - segment > kMaxLineLength) throwLineTooLong();
+        next_ = end_;
+        const bool gotMore = refill(segment) != 0;
+        segment = 0;
+        scan = next_;
+        if (!gotMore) break;
+      }
+      continue;
+    }
+
+    const char byte = base[stop];
+    if (byte == kNul) {
+      finishLine(segment, stop, true);
+      assembling = true;
+      afterLineFeed = false;
+      segment = scan = static_cast<std::size_t>(skipNuls(base + stop, base + end_) - base);
+      continue;
+    }
+    if (byte == kCarriageReturn && afterLineFeed) {
+      afterLineFeed = false;
+      scan = stop + 1;
+      continue;
+    }
+
+    // A line-ending CR, or a Ctrl-Z that stays unread and ends the data.
+    next_ = stop;
+    scan = stop;
+    if (byte == kCarriageReturn) {
+      next_ = stop + 1;
+      if (next_ < end_) {
+        if (buffer_[next_] == kLineFeed) ++next_;
+      } else {
+        skipLineFeed_ = true;
+      }
+    } else {
+      ended_ = true;
+    }
+    return finishLine(segment, scan, assembling);
+  }
+  // Physical end of the file.
+  ended_ = true;
+  next_ = end_;
+  return finishLine(segment, scan, assembling);
+}
+
+}  // namespace vorlant

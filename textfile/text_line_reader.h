@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textfile/file_descriptor.h"
+
+namespace vorlant {
+
+// Which file an open descriptor refers to, however it was named.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Reads a DOS-style text file one line at a time.
+//
+// A line ends at a CR, which is not part of it; an LF directly after that CR
+// goes with it. An LF is an ordinary byte, and so is a CR directly after one
+// or more LFs of the same line. NUL bytes are dropped. The data ends for good
+// at the physical end of the file or at a Ctrl-Z, which is never consumed.
+//
+// Every operation throws std::system_error on failure; an interrupted read
+// fails too (EINTR), so that a stop request reaches a run blocked on a slow
+// listing.
+class TextLineReader {
+ public:
+  static constexpr std::size_t kMaxLineLength = 32767;
+
+  // Opens an existing file that is not a directory; see file_name.h for how
+  // the name is matched.
+  static TextLineReader open(std::string_view name);
+
+  TextLineReader(TextLineReader&&) noexcept;
+  TextLineReader& operator=(TextLineReader&&) noexcept;
+  ~TextLineReader();
+
+  // The next line without its line end. The view stays valid until the next
+  // call of readLine, atEnd or close. Throws TextFileError::kReadPastEnd when
+  // the reader has ended, kLineTooLong for a line over kMaxLineLength bytes.
+  std::string_view readLine();
+
+  // True when no further line can be read: the next byte is missing or is a
+  // Ctrl-Z. Consumes nothing that a line could hold.
+  bool atEnd();
+
+  void close();
+
+  FileIdentity identity() const noexcept { return identity_; }
+
+ private:
+  TextLineReader(FileDescriptor file, FileIdentity identity);
+
+  // Moves the bytes from `keepFrom` on to the front of the buffer and reads
+  // more behind them. Returns the number of bytes read; 0 at end of file.
+  std::size_t refill(std::size_t keepFrom);
+  std::string_view finishLine(std::size_t segmentStart, std::size_t segmentEnd, bool assembling);
+
+  FileDescriptor file_;
+  FileIdentity identity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t next_ = 0;  // next unread byte in buffer_
+  std::size_t end_ = 0;   // one past the last byte read into buffer_
+  bool ended_ = false;
+  bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
+  std::string assembled_;      // a line that held NULs, without them
+};
+
+}  // namespace vorlant

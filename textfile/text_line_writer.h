@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "textfile/file_descriptor.h"
+#include "textfile/output_buffer.h"
+#include "textfile/text_line_reader.h"
+
+namespace vorlant {
+
+// Writes a DOS-style text file: every line followed by CR LF, nothing appended
+// at the end. Lines go through a buffer written out when full and on close.
+// Every operation throws std::system_error on failure; what was written before
+// stays in the file, which is never removed.
+class TextLineWriter {
+ public:
+  // Opens the file for writing, creating it as typed when no existing file
+  // matches (see file_name.h). An existing regular file is emptied; a device
+  // or FIFO is written as it is. Fails with TextFileError::kSameFile, before
+  // anything is emptied, when the name denotes the file `listing` identifies.
+  static TextLineWriter create(std::string_view name,
+                               std::optional<FileIdentity> listing = std::nullopt);
+
+  TextLineWriter(TextLineWriter&&) noexcept = default;
+  TextLineWriter& operator=(TextLineWriter&&) noexcept = default;
+  // Writes out what is buffered and closes, quietly.
+  ~TextLineWriter();
+
+  void writeLine(std::string_view text) { buffer_.appendLine(text); }
+
+  // Writes out the buffer, then closes the file. When writing out fails, the
+  // file stays open with the unwritten lines, so a later close() tries again.
+  void close();
+
+  bool isOpen() const noexcept { return file_.isOpen(); }
+
+ private:
+  explicit TextLineWriter(FileDescriptor file);
+
+  FileDescriptor file_;
+  OutputBuffer buffer_;
+};
+
+}  // namespace vorlant
