@@ -1,0 +1,454 @@
+#include "tests/support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+extern char** environ;
+
+namespace vorlant::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void throwSystemError(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+// argv or envp for execve: the strings stay owned here, the pointer array
+// ends in nullptr. Built before fork, because the child may only make
+// async-signal-safe calls.
+class CStringArray {
+ public:
+  explicit CStringArray(std::vector<std::string> strings) : strings_(std::move(strings)) {
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+  }
+  char** get() noexcept { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+CStringArray argumentsOf(const Command& command) {
+  std::vector<std::string> strings{command.program};
+  strings.insert(strings.end(), command.arguments.begin(), command.arguments.end());
+  return CStringArray(std::move(strings));
+}
+
+CStringArray environmentOf(const Command& command) {
+  auto replacedOrRemoved = [&command](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    for (const auto& [added, value] : command.addEnvironment) {
+      if (added == name) return true;
+    }
+    return std::find(command.removeEnvironment.begin(), command.removeEnvironment.end(), name) !=
+           command.removeEnvironment.end();
+  };
+  std::vector<std::string> strings;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!replacedOrRemoved(*entry)) strings.emplace_back(*entry);
+  }
+  for (const auto& [name, value] : command.addEnvironment) strings.push_back(name + "=" + value);
+  return CStringArray(std::move(strings));
+}
+
+// Closes the descriptor it holds when it goes.
+class OwnedFd {
+ public:
+  OwnedFd() = default;
+  explicit OwnedFd(int fd) noexcept : fd_(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~OwnedFd() { reset(); }
+
+  int get() const noexcept { return fd_; }
+  bool isOpen() const noexcept { return fd_ != -1; }
+  void reset() noexcept {
+    if (fd_ != -1) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  OwnedFd readEnd;
+  OwnedFd writeEnd;
+};
+
+// Both ends close on exec, so only what the child moves onto 0-2 survives.
+Pipe makePipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throwSystemError("pipe2");
+  return {OwnedFd(fds[0]), OwnedFd(fds[1])};
+}
+
+void setNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) throwSystemError("fcntl");
+}
+
+// The test process must survive writing to a program that has gone.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+  ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// ---- In the child, between fork and exec: async-signal-safe calls only. ----
+
+// The program starts with the signal state of a fresh login, whatever the
+// test process has set up.
+void resetSignalsInChild() {
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGCHLD}) {
+    ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void failInChild(int errorPipe) {
+  const int error = errno;
+  [[maybe_unused]] const ssize_t ignored = ::write(errorPipe, &error, sizeof error);
+  ::_exit(127);
+}
+
+// Puts `fd` on `target`, or leaves `target` closed when `fd` is -1.
+void placeInChild(int fd, int target, int errorPipe) {
+  if (fd == -1) {
+    ::close(target);
+  } else if (::dup2(fd, target) == -1) {
+    failInChild(errorPipe);
+  }
+}
+
+[[noreturn]] void execInChild(const Command& command, CStringArray& argv, CStringArray& envp,
+                              int errorPipe) {
+  if (!command.workingDirectory.empty() && ::chdir(command.workingDirectory.c_str()) != 0) {
+    failInChild(errorPipe);
+  }
+  if (command.fileSizeLimit) {
+    const rlimit limit{*command.fileSizeLimit, *command.fileSizeLimit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) failInChild(errorPipe);
+  }
+  ::execve(command.program.c_str(), argv.get(), envp.get());
+  failInChild(errorPipe);
+}
+
+// ---- In the parent. ----
+
+// Waits for the child's exec: the error pipe closes on a successful exec and
+// carries errno when it failed.
+void awaitExec(OwnedFd errorPipe, pid_t pid, const Command& command) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(errorPipe.get(), &error, sizeof error);
+  } while (got == -1 && errno == EINTR);
+  if (got == sizeof error) {
+    ::waitpid(pid, nullptr, 0);
+    throw std::system_error(error, std::generic_category(), "cannot start " + command.program);
+  }
+}
+
+void recordWaitStatus(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.terminatingSignal = WTERMSIG(status);
+}
+
+// Reads what `fd` has now into `into`, at most `limit` bytes in total;
+// false at the end of the data.
+bool readInto(int fd, std::string& into, std::size_t limit = std::string::npos) {
+  char buffer[65536];
+  for (;;) {
+    const std::size_t room = std::min(sizeof buffer, limit - into.size());
+    if (room == 0) return false;
+    const ssize_t got = ::read(fd, buffer, room);
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got == -1 && errno == EINTR) continue;
+    if (got == -1 && errno == EAGAIN) return true;
+    return false;  // end of data, or EIO from a terminal nobody holds
+  }
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Feeds the program's input and drains its output until both output pipes
+// end, killing the program at the deadline.
+class ChildPipes {
+ public:
+  ChildPipes(OwnedFd input, std::string inputBytes, OwnedFd output, std::size_t outputLimit,
+             OwnedFd errors)
+      : input_(std::move(input)),
+        inputBytes_(std::move(inputBytes)),
+        output_(std::move(output)),
+        outputLimit_(outputLimit),
+        errors_(std::move(errors)) {
+    for (const OwnedFd* fd : {&input_, &output_, &errors_}) {
+      if (fd->isOpen()) setNonBlocking(fd->get());
+    }
+    if (input_.isOpen() && inputBytes_.empty()) input_.reset();
+    if (output_.isOpen() && outputLimit_ == 0) output_.reset();
+  }
+
+  void pump(pid_t pid, Clock::time_point deadline, RunResult& result) {
+    while (output_.isOpen() || errors_.isOpen()) {
+      pollfd fds[3];
+      nfds_t count = 0;
+      for (const OwnedFd* fd : {&output_, &errors_}) {
+        if (fd->isOpen()) fds[count++] = {fd->get(), POLLIN, 0};
+      }
+      if (input_.isOpen()) fds[count++] = {input_.get(), POLLOUT, 0};
+      const int ready = ::poll(fds, count, result.timedOut ? -1 : millisecondsUntil(deadline));
+      if (ready == -1 && errno != EINTR) throwSystemError("poll");
+      if (ready == 0) {
+        ::kill(pid, SIGKILL);
+        result.timedOut = true;
+        continue;
+      }
+      if (output_.isOpen() && !readInto(output_.get(), result.output, outputLimit_)) {
+        output_.reset();
+      }
+      if (errors_.isOpen() && !readInto(errors_.get(), result.errorOutput)) errors_.reset();
+      if (input_.isOpen()) writeInput();
+    }
+  }
+
+ private:
+  void writeInput() {
+    const ssize_t wrote = ::write(input_.get(), inputBytes_.data() + inputWritten_,
+                                  inputBytes_.size() - inputWritten_);
+    if (wrote > 0) inputWritten_ += static_cast<std::size_t>(wrote);
+    const bool gone = wrote == -1 && errno != EAGAIN && errno != EINTR;
+    if (gone || inputWritten_ == inputBytes_.size()) input_.reset();
+  }
+
+  OwnedFd input_;
+  std::string inputBytes_;
+  std::size_t inputWritten_ = 0;
+  OwnedFd output_;
+  std::size_t outputLimit_;
+  OwnedFd errors_;
+};
+
+int waitForChild(pid_t pid, Clock::time_point deadline, RunResult& result) {
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, result.timedOut ? 0 : WNOHANG);
+    if (done == pid) return status;
+    if (done == -1 && errno != EINTR) throwSystemError("waitpid");
+    if (!result.timedOut && Clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      result.timedOut = true;
+    }
+    if (!result.timedOut) ::usleep(1000);
+  }
+}
+
+}  // namespace
+
+StandardInput StandardInput::bytes(std::string bytes) { return {Kind::kBytes, std::move(bytes)}; }
+StandardInput StandardInput::devNull() { return {Kind::kDevNull, {}}; }
+StandardInput StandardInput::closed() { return {Kind::kClosed, {}}; }
+
+StandardOutput StandardOutput::capture() { return {Kind::kCapture, std::string::npos, {}}; }
+StandardOutput StandardOutput::closed() { return {Kind::kClosed, 0, {}}; }
+StandardOutput StandardOutput::pipeClosedAfter(std::size_t bytes) {
+  return {Kind::kPipeClosedAfter, bytes, {}};
+}
+StandardOutput StandardOutput::file(std::string path) { return {Kind::kFile, 0, std::move(path)}; }
+
+RunResult runProgram(const Command& command, const StandardInput& input,
+                     const StandardOutput& output) {
+  const IgnoreSigpipe ignoreSigpipe;
+  CStringArray argv = argumentsOf(command);
+  CStringArray envp = environmentOf(command);
+
+  Pipe inputPipe;
+  if (input.kind() == StandardInput::Kind::kBytes) inputPipe = makePipe();
+  OwnedFd inputFile;
+  if (input.kind() == StandardInput::Kind::kDevNull) {
+    inputFile = OwnedFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (!inputFile.isOpen()) throwSystemError("/dev/null");
+  }
+  Pipe outputPipe;
+  const bool outputPiped = output.kind() == StandardOutput::Kind::kCapture ||
+                           output.kind() == StandardOutput::Kind::kPipeClosedAfter;
+  if (outputPiped) outputPipe = makePipe();
+  OwnedFd outputFile;
+  if (output.kind() == StandardOutput::Kind::kFile) {
+    outputFile = OwnedFd(::open(output.path().c_str(), O_WRONLY | O_CLOEXEC));
+    if (!outputFile.isOpen()) throwSystemError(output.path().c_str());
+  }
+  Pipe errorPipe = makePipe();
+  Pipe execPipe = makePipe();
+  const Clock::time_point deadline = Clock::now() + command.timeout;
+
+  const pid_t pid = ::fork();
+  if (pid == -1) throwSystemError("fork");
+  if (pid == 0) {
+    resetSignalsInChild();
+    const int execError = execPipe.writeEnd.get();
+    const int stdinSource = inputPipe.readEnd.isOpen() ? inputPipe.readEnd.get() : inputFile.get();
+    const int stdoutSource = outputPiped ? outputPipe.writeEnd.get() : outputFile.get();
+    // Moved high first, so that no source is overwritten by an earlier move.
+    const int in = stdinSource == -1 ? -1 : ::fcntl(stdinSource, F_DUPFD_CLOEXEC, 10);
+    const int out = stdoutSource == -1 ? -1 : ::fcntl(stdoutSource, F_DUPFD_CLOEXEC, 10);
+    const int err = ::fcntl(errorPipe.writeEnd.get(), F_DUPFD_CLOEXEC, 10);
+    if (err == -1 || ::dup2(err, STDERR_FILENO) == -1) failInChild(execError);
+    placeInChild(in, STDIN_FILENO, execError);
+    placeInChild(out, STDOUT_FILENO, execError);
+    execInChild(command, argv, envp, execError);
+  }
+
+  inputPipe.readEnd.reset();
+  outputPipe.writeEnd.reset();
+  errorPipe.writeEnd.reset();
+  execPipe.writeEnd.reset();
+  awaitExec(std::move(execPipe.readEnd), pid, command);
+
+  RunResult result;
+  ChildPipes pipes(std::move(inputPipe.writeEnd), input.data(), std::move(outputPipe.readEnd),
+                   output.byteLimit(), std::move(errorPipe.readEnd));
+  pipes.pump(pid, deadline, result);
+  recordWaitStatus(waitForChild(pid, deadline, result), result);
+  return result;
+}
+
+PtySession::PtySession(const Command& command, TerminalSize size) : command_(command) {
+  CStringArray argv = argumentsOf(command_);
+  CStringArray envp = environmentOf(command_);
+  winsize window{};
+  window.ws_row = size.rows;
+  window.ws_col = size.columns;
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &window) != 0) throwSystemError("openpty");
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  setNonBlocking(master_);
+  Pipe execPipe = makePipe();
+  deadline_ = Clock::now() + command_.timeout;
+
+  pid_ = ::fork();
+  if (pid_ == -1) throwSystemError("fork");
+  if (pid_ == 0) {
+    resetSignalsInChild();
+    // A new session with the terminal as controlling terminal and as 0-2.
+    if (::login_tty(slave_) != 0) failInChild(execPipe.writeEnd.get());
+    execInChild(command_, argv, envp, execPipe.writeEnd.get());
+  }
+  execPipe.writeEnd.reset();
+  awaitExec(std::move(execPipe.readEnd), pid_, command_);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !waitStatus_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (master_ != -1) ::close(master_);
+  if (slave_ != -1) ::close(slave_);
+}
+
+void PtySession::sendKeys(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t wrote = ::write(master_, keys.data(), keys.size());
+    if (wrote > 0) {
+      keys.remove_prefix(static_cast<std::size_t>(wrote));
+    } else if (wrote == -1 && errno == EAGAIN) {
+      // The terminal's input queue is full: let the program read some.
+      readAvailable(std::chrono::milliseconds(10));
+    } else if (!(wrote == -1 && errno == EINTR)) {
+      throwSystemError("write to terminal");
+    }
+  }
+}
+
+void PtySession::sendSignal(int signal) {
+  if (::kill(pid_, signal) != 0) throwSystemError("kill");
+}
+
+bool PtySession::waitForOutput(std::string_view text) {
+  for (;;) {
+    if (output_.find(text) != std::string::npos) return true;
+    if (reapIfEnded()) {
+      readAvailable(std::chrono::milliseconds(0));
+      return output_.find(text) != std::string::npos;
+    }
+    const int left = millisecondsUntil(deadline_);
+    if (left == 0) return false;
+    readAvailable(std::chrono::milliseconds(std::min(left, 50)));
+  }
+}
+
+RunResult PtySession::waitForExit() {
+  RunResult result;
+  while (!reapIfEnded()) {
+    if (!result.timedOut && Clock::now() >= deadline_) {
+      ::kill(pid_, SIGKILL);
+      result.timedOut = true;
+    }
+    readAvailable(std::chrono::milliseconds(10));
+  }
+  // The terminal keeps what the program wrote just before it ended.
+  readAvailable(std::chrono::milliseconds(0));
+  recordWaitStatus(*waitStatus_, result);
+  result.output = output_;
+  return result;
+}
+
+termios PtySession::terminalMode() const {
+  termios mode{};
+  if (::tcgetattr(slave_, &mode) != 0) throwSystemError("tcgetattr");
+  return mode;
+}
+
+void PtySession::readAvailable(std::chrono::milliseconds wait) {
+  pollfd fd{master_, POLLIN, 0};
+  const int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
+  if (ready > 0) readInto(master_, output_);
+}
+
+bool PtySession::reapIfEnded() {
+  if (waitStatus_) return true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) waitStatus_ = status;
+  return waitStatus_.has_value();
+}
+
+}  // namespace vorlant::testing

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Runs a built program as a user or a script would, for end-to-end tests.
+//
+// The path of the built `vorlant` reaches every target that links
+// vorlant_test_support as the string macro VORLANT_PROGRAM.
+
+namespace vorlant::testing {
+
+// What to start and in which surroundings.
+struct Command {
+  std::string program{};
+  std::vector<std::string> arguments{};
+  // Empty: the caller's working directory.
+  std::string workingDirectory{};
+  // Added to (or replacing in) the caller's environment.
+  std::vector<std::pair<std::string, std::string>> addEnvironment{};
+  // Removed from the caller's environment.
+  std::vector<std::string> removeEnvironment{};
+  // RLIMIT_FSIZE for the program, in bytes, when set.
+  std::optional<rlim_t> fileSizeLimit{};
+  // The program is killed with SIGKILL when it runs longer than this.
+  std::chrono::milliseconds timeout{20000};
+};
+
+// The program's standard input.
+class StandardInput {
+ public:
+  static StandardInput bytes(std::string bytes);
+  static StandardInput devNull();
+  // Descriptor 0 is closed when the program starts.
+  static StandardInput closed();
+
+  enum class Kind { kBytes, kDevNull, kClosed };
+  Kind kind() const noexcept { return kind_; }
+  const std::string& data() const noexcept { return data_; }
+
+ private:
+  StandardInput(Kind kind, std::string data) : kind_(kind), data_(std::move(data)) {}
+  Kind kind_;
+  std::string data_;
+};
+
+// The program's standard output.
+class StandardOutput {
+ public:
+  // Everything is captured into RunResult::output.
+  static StandardOutput capture();
+  // Descriptor 1 is closed when the program starts.
+  static StandardOutput closed();
+  // A pipe whose reading end is closed once `bytes` bytes have been read,
+  // so that later writes fail with EPIPE (or raise SIGPIPE). The bytes read
+  // are in RunResult::output.
+  static StandardOutput pipeClosedAfter(std::size_t bytes);
+  // Opened for writing, e.g. "/dev/full".
+  static StandardOutput file(std::string path);
+
+  enum class Kind { kCapture, kClosed, kPipeClosedAfter, kFile };
+  Kind kind() const noexcept { return kind_; }
+  std::size_t byteLimit() const noexcept { return byteLimit_; }
+  const std::string& path() const noexcept { return path_; }
+
+ private:
+  StandardOutput(Kind kind, std::size_t byteLimit, std::string path)
+      : kind_(kind), byteLimit_(byteLimit), path_(std::move(path)) {}
+  Kind kind_;
+  std::size_t byteLimit_;
+  std::string path_;
+};
+
+// How a program ended and what it wrote.
+struct RunResult {
+  std::string output;
+  std::string errorOutput;
+  // Set when the program exited.
+  std::optional<int> exitStatus;
+  // Set when the program was ended by a signal.
+  std::optional<int> terminatingSignal;
+  // The program outlived Command::timeout and was killed.
+  bool timedOut = false;
+};
+
+// Starts `command` with the given standard input and output (standard error
+// is captured into RunResult::errorOutput) and waits for it to end. Throws
+// std::system_error when the program cannot be started.
+RunResult runProgram(const Command& command, const StandardInput& input = StandardInput::devNull(),
+                     const StandardOutput& output = StandardOutput::capture());
+
+// The size of a pseudo-terminal's screen.
+struct TerminalSize {
+  unsigned short rows = 25;
+  unsigned short columns = 80;
+};
+
+// A program running with a pseudo-terminal as its controlling terminal and
+// as standard input, output and error. The test plays the user: it sends
+// keys, reads what the program draws, and can look at the terminal's mode.
+// The destructor kills a program still running.
+class PtySession {
+ public:
+  // Throws std::system_error when the terminal or the program cannot be set up.
+  explicit PtySession(const Command& command, TerminalSize size = {});
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  ~PtySession();
+
+  // Types `keys` into the terminal.
+  void sendKeys(std::string_view keys);
+  void sendSignal(int signal);
+
+  // Reads until `text` has appeared in the output since the start, the
+  // program has ended, or Command::timeout has passed; true when it appeared.
+  bool waitForOutput(std::string_view text);
+
+  // Reads everything the program writes until it ends (or is killed after
+  // Command::timeout) and returns all its output since the start.
+  RunResult waitForExit();
+
+  // All output read so far.
+  const std::string& output() const noexcept { return output_; }
+
+  // The terminal's current mode, as the program left or set it.
+  termios terminalMode() const;
+
+ private:
+  // Reads what is available; waits at most `wait` for something to arrive.
+  void readAvailable(std::chrono::milliseconds wait);
+  bool reapIfEnded();
+
+  Command command_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+  std::optional<int> waitStatus_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
+}  // namespace vorlant::testing
