@@ -88,21 +88,7 @@ RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
     // The screen itself is failing; the files still have to be closed.
     outcome = RunOutcome::kFailed;
   }
-  try {
-    closeFiles();
-  } catch (const std::system_error& error) {
-    outcome = RunOutcome::kFailed;
-    try {
-      reportCloseFailure(error.code());
-    } catch (const std::exception&) {
-      // Neither the bulletin nor the screen can be written: nothing is left
-      // to tell it with but the exit status.
-    }
-  } catch (const std::exception&) {
-    outcome = RunOutcome::kFailed;
-  }
-  listing_.reset();
-  bulletin_.reset();
+  if (!closeFilesForUsageExit()) outcome = RunOutcome::kFailed;
   try {
     console_.flush();
   } catch (const std::exception&) {
@@ -111,10 +97,40 @@ RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
   return outcome;
 }
 
+bool ConversionRun::closeFilesForUsageExit() noexcept {
+  bool closed = true;
+  try {
+    if (listing_) listing_->close();
+  } catch (const std::exception&) {
+    // The listing was only read: nothing of the bulletin is lost with it.
+    closed = false;
+  }
+  listing_.reset();
+  std::optional<std::error_code> bulletinFailure;
+  try {
+    if (bulletin_) bulletin_->close();
+  } catch (const std::system_error& error) {
+    bulletinFailure = error.code();
+  } catch (const std::exception&) {
+    closed = false;
+  }
+  // What the failed close left open goes before anyone is asked for a key.
+  bulletin_.reset();
+  if (!bulletinFailure) return closed;
+  try {
+    reportCloseFailure(*bulletinFailure);
+  } catch (const std::exception&) {
+    // Neither the bulletin nor the screen can be written: nothing is left to
+    // tell it with but the exit status.
+  }
+  return false;
+}
+
 void ConversionRun::reportCloseFailure(const std::error_code& error) {
   console_.writeLine(isDiskFull(error) ? "Disk full" : error.message());
   console_.flush();
-  console_.waitForKey(screen::kKeyPrompt);
+  // A stop request must end the program, not leave it waiting at the keyboard.
+  if (!stop_.requested()) console_.waitForKey(screen::kKeyPrompt);
 }
 
 void ConversionRun::showBanner() {

@@ -41,6 +41,9 @@ class ConversionRun {
   void copyClosingBlock(std::string_view starLine);
   void closeFiles();
   RunOutcome usageExit(RunOutcome outcome) noexcept;
+  // Closes both files on the way out and reports a bulletin that could not
+  // be written out; false when anything failed.
+  bool closeFilesForUsageExit() noexcept;
   void reportCloseFailure(const std::error_code& error);
   void showBanner();
   void showCompletion();
