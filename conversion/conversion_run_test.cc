@@ -1,0 +1,315 @@
+#include "conversion/conversion_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/console.h"
+#include "conversion/screen_layout.h"
+#include "conversion/stop_flag.h"
+#include "tests/support/temp_directory.h"
+
+namespace vorlant {
+namespace {
+
+using testing::TempDirectory;
+using Calls = std::vector<std::string>;
+
+// Records every screen call as one readable string, in order.
+class RecordingConsole final : public Console {
+ public:
+  explicit RecordingConsole(bool display = false) : display_(display) {}
+
+  void clear() override { calls.push_back("clear"); }
+  void setColour(int paletteNumber) override {
+    calls.push_back("colour " + std::to_string(paletteNumber));
+  }
+  void moveTo(int row, int column) override {
+    calls.push_back("move " + std::to_string(row) + "," + std::to_string(column));
+  }
+  void writeLine(std::string_view text) override {
+    calls.push_back("line " + std::string(text));
+    if (onLine) onLine(text);
+  }
+  void flush() override {
+    calls.push_back("flush");
+    if (failFlush) throw std::system_error(EPIPE, std::generic_category(), "write");
+  }
+  bool isDisplay() const noexcept override { return display_; }
+  void waitForKey(std::string_view prompt) override {
+    calls.push_back("wait " + std::string(prompt));
+  }
+
+  Calls calls;
+  // Called after each line is recorded: lets a test act in the middle of a run.
+  std::function<void(std::string_view)> onLine;
+  bool failFlush = false;
+
+ private:
+  bool display_;
+};
+
+Calls operator+(Calls a, const Calls& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Calls banner() {
+  return {"clear",
+          "colour 15",
+          "line Vorlanth v1.0",
+          "colour 11",
+          "line - converts QUERNAL.TXT to an @coded bulletin",
+          "colour 9",
+          "line " + std::string(screen::kBanner[2])};
+}
+
+Calls pass(char spinner) {
+  return {"move 5,2", "colour 14", std::string("line ") + spinner,
+          "move 5,4", "colour 12", "line Converting QUERNAL.TXT to bulletin"};
+}
+
+Calls passes(int count) {
+  Calls calls;
+  for (int i = 0; i < count; ++i) calls = calls + pass("|/-\\"[i % 4]);
+  return calls;
+}
+
+Calls closeFailure(const std::string& message, bool asksForKey) {
+  Calls calls{"line " + message, "flush"};
+  if (asksForKey) calls.push_back("wait Hit any key to return to system");
+  calls.push_back("flush");
+  return calls;
+}
+
+Calls usageLines() {
+  return {"line ", "colour 7", "line SYNTAX:", "line          VORLANT quernal.txt bulletin",
+          "line "};
+}
+
+Calls usage() { return usageLines() + Calls(1, "flush"); }
+
+Calls completion() {
+  return {"move 5,2", "colour 10", "line  Done!" + std::string(43, ' '), "flush"};
+}
+
+// "@/" in a command text stands for the test's directory.
+std::string inDirectory(std::string text, const TempDirectory& dir) {
+  const std::string prefix = dir.path().string() + "/";
+  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at)) {
+    text.replace(at, 2, prefix);
+    at += prefix.size();
+  }
+  return text;
+}
+
+std::optional<std::string> contentsIfAny(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return testing::readFile(path);
+}
+
+struct RunCase {
+  const char* name;
+  std::optional<std::string> listing;  // written to @/LIST when set
+  std::string commandText;
+  RunOutcome outcome;
+  Calls calls;
+  std::optional<std::string> bulletin;  // @/BULL afterwards; nullopt: not created
+};
+
+class ConversionRunTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ConversionRunTest, ScreenOutcomeAndBulletin) {
+  const RunCase& c = GetParam();
+  const TempDirectory dir;
+  if (c.listing) testing::writeFile(dir / "LIST", *c.listing);
+  RecordingConsole console;
+  const StopFlag stop;
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory(c.commandText, dir)), c.outcome);
+  EXPECT_EQ(console.calls, c.calls);
+  EXPECT_EQ(contentsIfAny(dir / "BULL"), c.bulletin);
+  if (c.listing) {
+    EXPECT_EQ(testing::readFile(dir / "LIST"), *c.listing);
+  }
+}
+
+const std::string kRuleHeadingBlock = "=====\r\nHEAD\r\n*end\r\na\r\nb\r\n\r\nd\r\nnever read\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ConversionRunTest,
+    ::testing::Values(
+        RunCase{"NoArguments", std::nullopt, "", RunOutcome::kFailed, banner() + usage(),
+                std::nullopt},
+        RunCase{"OneArgument", "x\r\n", "@/LIST", RunOutcome::kFailed, banner() + usage(),
+                std::nullopt},
+        RunCase{"ClosingBlock", kRuleHeadingBlock, "@/LIST @/BULL", RunOutcome::kCompleted,
+                banner() + passes(3) + completion(),
+                "@X0A=====\r\n@X0EHEAD\r\n@X0B*end\r\n@X0Ba\r\n@X0Bb\r\n@X0B\r\n@X0Bd\r\n"},
+        RunCase{"ClosingBlockCutShort", "*end\r\na\r\nb\r\nc\r\n", "@/LIST @/BULL",
+                RunOutcome::kFailed, banner() + passes(1) + usage(),
+                "@X0B*end\r\n@X0Ba\r\n@X0Bb\r\n@X0Bc\r\n"},
+        RunCase{"NoClosingBlockSpinnerWraps", "-\r\n-\r\n-\r\n-\r\n-", "@/LIST @/BULL",
+                RunOutcome::kListingEnded, banner() + passes(5) + usage(),
+                "@X0A-\r\n@X0A-\r\n@X0A-\r\n@X0A-\r\n@X0A-\r\n"},
+        RunCase{"EmptyListing", "", "@/LIST @/BULL", RunOutcome::kFailed,
+                banner() + passes(1) + usage(), ""},
+        RunCase{"MissingListing", std::nullopt, "@/LIST @/BULL", RunOutcome::kFailed,
+                banner() + usage(), std::nullopt},
+        RunCase{"SameFileTwice", kRuleHeadingBlock, "@/LIST @/LIST", RunOutcome::kFailed,
+                banner() + usage(), std::nullopt}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// A bulletin on a full device: its lines are only written out when it is
+// closed, which fails twice (at the end of the listing and again in the
+// usage exit); the second failure is reported.
+TEST(ConversionRunCloseFailureTest, ReportsDiskFullAndAsksForAKey) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", "=====\r\n");
+  RecordingConsole console;
+  const StopFlag stop;
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
+  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure("Disk full", true));
+}
+
+TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", "=====\r\n");
+  const std::string fifo = dir / "BULL";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_NE(reader, -1);
+  // The bulletin's reader goes away once it is open, before anything is
+  // written to it.
+  RecordingConsole console;
+  console.onLine = [&reader](std::string_view text) {
+    if (text == "|" && reader != -1) ::close(std::exchange(reader, -1));
+  };
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  const StopFlag stop;
+  ConversionRun run(console, stop);
+  const RunOutcome outcome = run.run(inDirectory("@/LIST @/BULL", dir));
+  ::sigaction(SIGPIPE, &previous, nullptr);
+
+  EXPECT_EQ(outcome, RunOutcome::kFailed);
+  const std::string brokenPipe = std::generic_category().message(EPIPE);
+  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure(brokenPipe, true));
+}
+
+// A stop request ends the run at the next line, through the usage exit, with
+// every line converted so far in the bulletin.
+TEST(ConversionRunStopTest, EndsAtTheNextLine) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", "-1\r\n-2\r\n-3\r\n-4\r\n");
+  RecordingConsole console;
+  StopFlag stop;
+  console.onLine = [&stop](std::string_view text) {
+    if (text == "/") stop.request(SIGTERM);
+  };
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
+  EXPECT_EQ(console.calls, banner() + passes(2) + usage());
+  EXPECT_EQ(testing::readFile(dir / "BULL"), "@X0A-1\r\n@X0A-2\r\n");
+}
+
+TEST(ConversionRunStopTest, EndsInsideTheClosingBlock) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", "*1\r\n2\r\n3\r\n4\r\n5\r\n");
+  RecordingConsole console;
+  StopFlag stop;
+  console.onLine = [&stop](std::string_view text) {
+    if (text == "|") stop.request(SIGHUP);
+  };
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
+  EXPECT_EQ(console.calls, banner() + passes(1) + usage());
+  EXPECT_EQ(testing::readFile(dir / "BULL"), "@X0B*1\r\n");
+}
+
+TEST(ConversionRunStopTest, CloseFailureAfterAStopDoesNotWaitForAKey) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", "-1\r\n-2\r\n");
+  RecordingConsole console;
+  StopFlag stop;
+  console.onLine = [&stop](std::string_view text) {
+    if (text == "|") stop.request(SIGTERM);
+  };
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
+  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure("Disk full", false));
+}
+
+// Standard output that cannot be written is a failure like any other: the
+// bulletin is still complete.
+TEST(ConversionRunScreenFailureTest, FailedScreenMakesTheRunFail) {
+  const TempDirectory dir;
+  testing::writeFile(dir / "LIST", kRuleHeadingBlock);
+  RecordingConsole console;
+  console.failFlush = true;
+  const StopFlag stop;
+  ConversionRun run(console, stop);
+
+  EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
+  EXPECT_EQ(console.calls, banner() + passes(3) + completion() + usage());
+  EXPECT_EQ(testing::readFile(dir / "BULL"),
+            "@X0A=====\r\n@X0EHEAD\r\n@X0B*end\r\n@X0Ba\r\n@X0Bb\r\n@X0B\r\n@X0Bd\r\n");
+}
+
+// On a display, redraws may be skipped, but the first is drawn at once and
+// the last pass's spinner is on the screen before the final text.
+TEST(ConversionRunDisplayTest, LastPassIsDrawnBeforeTheFinalText) {
+  struct Case {
+    int lines;
+    bool closingBlock;
+  };
+  for (const Case c : {Case{1, false}, Case{6, false}, Case{3001, false}, Case{3002, true}}) {
+    const TempDirectory dir;
+    std::string listing;
+    for (int i = 1; i < c.lines; ++i) listing += "-\r\n";
+    listing += c.closingBlock ? "*\r\n1\r\n2\r\n3\r\n4\r\n" : "-\r\n";
+    testing::writeFile(dir / "LIST", listing);
+    RecordingConsole console(/*display=*/true);
+    const StopFlag stop;
+    ConversionRun run(console, stop);
+    run.run(inDirectory("@/LIST @/BULL", dir));
+
+    const Calls& calls = console.calls;
+    const Calls firstPass = pass('|') + Calls(1, "flush");
+    ASSERT_GE(calls.size(), banner().size() + firstPass.size()) << c.lines;
+    EXPECT_EQ(Calls(calls.begin() + 7, calls.begin() + 7 + 7), firstPass) << c.lines;
+    const Calls ending = c.closingBlock ? completion() : usage();
+    const Calls lastPass = pass("|/-\\"[(c.lines - 1) % 4]);
+    const auto lastDraw = std::find(calls.rbegin(), calls.rend(), "move 5,4");
+    ASSERT_NE(lastDraw, calls.rend()) << c.lines;
+    // The last redraw: its spinner, its message, and then only the ending.
+    const auto drawStart = lastDraw.base() - 4;
+    EXPECT_EQ(Calls(drawStart, drawStart + 6), lastPass) << c.lines;
+    Calls rest(drawStart + 6, calls.end());
+    rest.erase(std::remove(rest.begin(), rest.end(), "flush"), rest.end());
+    Calls endingWithoutFlush = ending;
+    endingWithoutFlush.pop_back();
+    EXPECT_EQ(rest, endingWithoutFlush) << c.lines;
+  }
+}
+
+}  // namespace
+}  // namespace vorlant
