@@ -77,6 +77,23 @@ mandoc -T lint -W all man/vorlant.1 || fail "mandoc found faults in man/vorlant.
 groff -man -ww -z man/vorlant.1 2> "$work/groff.err"
 [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff warned about man/vorlant.1"; }
 
+echo "-- The README's example is what vorlant makes of its listing"
+# Prints, with CR LF line ends, the code block that follows the README line
+# beginning with $1.
+readme_block() {
+  awk -v lead="$1" '
+    index($0, lead) == 1 { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { printf "%s\r\n", $0 }' README.md
+}
+readme_block "This listing:" > "$work/readme.listing"
+readme_block "gives this bulletin" > "$work/readme.bulletin"
+[ -s "$work/readme.listing" ] || fail "no example listing found in README.md"
+build/release/app/vorlant "$work/readme.listing" "$work/example.bulletin" > /dev/null ||
+  fail "vorlant exited with status $? on the README's example"
+diff -u "$work/readme.bulletin" "$work/example.bulletin" ||
+  fail "README.md shows another bulletin than vorlant makes of its example"
+
 echo "-- The preview test, with ansilove installed"
 cmake --preset ci > /dev/null
 cmake --build --preset ci --target preview_test
