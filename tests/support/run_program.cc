@@ -14,6 +14,10 @@
 #include <cstring>
 #include <system_error>
 
+#include "tests/support/ignore_sigpipe.h"
+#include "textfile/file_descriptor.h"
+#include "textfile/text_file_error.h"
+
 extern char** environ;
 
 namespace vorlant::testing {
@@ -21,10 +25,6 @@ namespace vorlant::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void throwSystemError(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
 
 // argv or envp for execve: the strings stay owned here, the pointer array
 // ends in nullptr. Built before fork, because the child may only make
@@ -65,64 +65,22 @@ CStringArray environmentOf(const Command& command) {
   return CStringArray(std::move(strings));
 }
 
-// Closes the descriptor it holds when it goes.
-class OwnedFd {
- public:
-  OwnedFd() = default;
-  explicit OwnedFd(int fd) noexcept : fd_(fd) {}
-  OwnedFd(OwnedFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  OwnedFd& operator=(OwnedFd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~OwnedFd() { reset(); }
-
-  int get() const noexcept { return fd_; }
-  bool isOpen() const noexcept { return fd_ != -1; }
-  void reset() noexcept {
-    if (fd_ != -1) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  OwnedFd readEnd;
-  OwnedFd writeEnd;
+  FileDescriptor readEnd;
+  FileDescriptor writeEnd;
 };
 
 // Both ends close on exec, so only what the child moves onto 0-2 survives.
 Pipe makePipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throwSystemError("pipe2");
-  return {OwnedFd(fds[0]), OwnedFd(fds[1])};
+  return {FileDescriptor(fds[0]), FileDescriptor(fds[1])};
 }
 
 void setNonBlocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags == -1 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1) throwSystemError("fcntl");
 }
-
-// The test process must survive writing to a program that has gone.
-class IgnoreSigpipe {
- public:
-  IgnoreSigpipe() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &previous_);
-  }
-  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
-  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
-  ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
-
- private:
-  struct sigaction previous_ {};
-};
 
 // ---- In the child, between fork and exec: async-signal-safe calls only. ----
 
@@ -169,7 +127,7 @@ void placeInChild(int fd, int target, int errorPipe) {
 
 // Waits for the child's exec: the error pipe closes on a successful exec and
 // carries errno when it failed.
-void awaitExec(OwnedFd errorPipe, pid_t pid, const Command& command) {
+void awaitExec(FileDescriptor errorPipe, pid_t pid, const Command& command) {
   int error = 0;
   ssize_t got;
   do {
@@ -213,25 +171,25 @@ int millisecondsUntil(Clock::time_point deadline) {
 // end, killing the program at the deadline.
 class ChildPipes {
  public:
-  ChildPipes(OwnedFd input, std::string inputBytes, OwnedFd output, std::size_t outputLimit,
-             OwnedFd errors)
+  ChildPipes(FileDescriptor input, std::string inputBytes, FileDescriptor output,
+             std::size_t outputLimit, FileDescriptor errors)
       : input_(std::move(input)),
         inputBytes_(std::move(inputBytes)),
         output_(std::move(output)),
         outputLimit_(outputLimit),
         errors_(std::move(errors)) {
-    for (const OwnedFd* fd : {&input_, &output_, &errors_}) {
+    for (const FileDescriptor* fd : {&input_, &output_, &errors_}) {
       if (fd->isOpen()) setNonBlocking(fd->get());
     }
-    if (input_.isOpen() && inputBytes_.empty()) input_.reset();
-    if (output_.isOpen() && outputLimit_ == 0) output_.reset();
+    if (input_.isOpen() && inputBytes_.empty()) input_ = FileDescriptor();
+    if (output_.isOpen() && outputLimit_ == 0) output_ = FileDescriptor();
   }
 
   void pump(pid_t pid, Clock::time_point deadline, RunResult& result) {
     while (output_.isOpen() || errors_.isOpen()) {
       pollfd fds[3];
       nfds_t count = 0;
-      for (const OwnedFd* fd : {&output_, &errors_}) {
+      for (const FileDescriptor* fd : {&output_, &errors_}) {
         if (fd->isOpen()) fds[count++] = {fd->get(), POLLIN, 0};
       }
       if (input_.isOpen()) fds[count++] = {input_.get(), POLLOUT, 0};
@@ -243,9 +201,10 @@ class ChildPipes {
         continue;
       }
       if (output_.isOpen() && !readInto(output_.get(), result.output, outputLimit_)) {
-        output_.reset();
+        output_ = FileDescriptor();
       }
-      if (errors_.isOpen() && !readInto(errors_.get(), result.errorOutput)) errors_.reset();
+      if (errors_.isOpen() && !readInto(errors_.get(), result.errorOutput))
+        errors_ = FileDescriptor();
       if (input_.isOpen()) writeInput();
     }
   }
@@ -256,15 +215,15 @@ class ChildPipes {
                                   inputBytes_.size() - inputWritten_);
     if (wrote > 0) inputWritten_ += static_cast<std::size_t>(wrote);
     const bool gone = wrote == -1 && errno != EAGAIN && errno != EINTR;
-    if (gone || inputWritten_ == inputBytes_.size()) input_.reset();
+    if (gone || inputWritten_ == inputBytes_.size()) input_ = FileDescriptor();
   }
 
-  OwnedFd input_;
+  FileDescriptor input_;
   std::string inputBytes_;
   std::size_t inputWritten_ = 0;
-  OwnedFd output_;
+  FileDescriptor output_;
   std::size_t outputLimit_;
-  OwnedFd errors_;
+  FileDescriptor errors_;
 };
 
 int waitForChild(pid_t pid, Clock::time_point deadline, RunResult& result) {
@@ -296,24 +255,25 @@ StandardOutput StandardOutput::file(std::string path) { return {Kind::kFile, 0, 
 
 RunResult runProgram(const Command& command, const StandardInput& input,
                      const StandardOutput& output) {
+  // The test process must survive writing to a program that has gone.
   const IgnoreSigpipe ignoreSigpipe;
   CStringArray argv = argumentsOf(command);
   CStringArray envp = environmentOf(command);
 
   Pipe inputPipe;
   if (input.kind() == StandardInput::Kind::kBytes) inputPipe = makePipe();
-  OwnedFd inputFile;
+  FileDescriptor inputFile;
   if (input.kind() == StandardInput::Kind::kDevNull) {
-    inputFile = OwnedFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    inputFile = FileDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (!inputFile.isOpen()) throwSystemError("/dev/null");
   }
   Pipe outputPipe;
   const bool outputPiped = output.kind() == StandardOutput::Kind::kCapture ||
                            output.kind() == StandardOutput::Kind::kPipeClosedAfter;
   if (outputPiped) outputPipe = makePipe();
-  OwnedFd outputFile;
+  FileDescriptor outputFile;
   if (output.kind() == StandardOutput::Kind::kFile) {
-    outputFile = OwnedFd(::open(output.path().c_str(), O_WRONLY | O_CLOEXEC));
+    outputFile = FileDescriptor(::open(output.path().c_str(), O_WRONLY | O_CLOEXEC));
     if (!outputFile.isOpen()) throwSystemError(output.path().c_str());
   }
   Pipe errorPipe = makePipe();
@@ -337,10 +297,10 @@ RunResult runProgram(const Command& command, const StandardInput& input,
     execInChild(command, argv, envp, execError);
   }
 
-  inputPipe.readEnd.reset();
-  outputPipe.writeEnd.reset();
-  errorPipe.writeEnd.reset();
-  execPipe.writeEnd.reset();
+  inputPipe.readEnd = FileDescriptor();
+  outputPipe.writeEnd = FileDescriptor();
+  errorPipe.writeEnd = FileDescriptor();
+  execPipe.writeEnd = FileDescriptor();
   awaitExec(std::move(execPipe.readEnd), pid, command);
 
   RunResult result;
@@ -372,7 +332,7 @@ PtySession::PtySession(const Command& command, TerminalSize size) : command_(com
     if (::login_tty(slave_) != 0) failInChild(execPipe.writeEnd.get());
     execInChild(command_, argv, envp, execPipe.writeEnd.get());
   }
-  execPipe.writeEnd.reset();
+  execPipe.writeEnd = FileDescriptor();
   awaitExec(std::move(execPipe.readEnd), pid_, command_);
 }
 
