@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "conversion/screen_layout.h"
 #include "conversion/stop_flag.h"
+#include "tests/support/ignore_sigpipe.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant {
@@ -198,14 +199,10 @@ TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
   console.onLine = [&reader](std::string_view text) {
     if (text == "|" && reader != -1) ::close(std::exchange(reader, -1));
   };
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
+  const testing::IgnoreSigpipe ignoreSigpipe;
   const StopFlag stop;
   ConversionRun run(console, stop);
   const RunOutcome outcome = run.run(inDirectory("@/LIST @/BULL", dir));
-  ::sigaction(SIGPIPE, &previous, nullptr);
 
   EXPECT_EQ(outcome, RunOutcome::kFailed);
   const std::string brokenPipe = std::generic_category().message(EPIPE);

@@ -1,0 +1,47 @@
+#include "console/plain_console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/pipe_capture.h"
+
+namespace vorlant {
+namespace {
+
+using testing::PipeCapture;
+
+// Only the texts reach the output, each as a CR LF line, in the order written.
+TEST(PlainConsoleTest, WritesTextsAsLinesAndNothingElse) {
+  PipeCapture out;
+  PlainConsole console(out.writeFd(), -1);
+  EXPECT_FALSE(console.isDisplay());
+  console.clear();
+  console.setColour(15);
+  console.writeLine("Vorlanth v1.0");
+  console.moveTo(5, 2);
+  console.setColour(14);
+  console.writeLine("|");
+  console.moveTo(5, 4);
+  console.writeLine("");
+  console.writeLine(std::string("a\x1b\x80\0z", 5));
+  console.flush();
+  static constexpr char kExpected[] = "Vorlanth v1.0\r\n|\r\n\r\na\x1b\x80\0z\r\n";
+  EXPECT_EQ(out.take(), std::string(kExpected, sizeof kExpected - 1));
+}
+
+TEST(PlainConsoleTest, BuffersUntilFlushOrItsEnd) {
+  PipeCapture out;
+  {
+    PlainConsole console(out.writeFd(), -1);
+    for (int i = 0; i < 100; ++i) console.writeLine("Converting QUERNAL.TXT to bulletin");
+    EXPECT_EQ(out.take(), "");
+    console.flush();
+    EXPECT_EQ(out.take().size(), 100u * 36u);
+    console.writeLine("SYNTAX:");
+  }
+  EXPECT_EQ(out.take(), "SYNTAX:\r\n");
+}
+
+}  // namespace
+}  // namespace vorlant
