@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Times a whole conversion beside copying the same listing with cat and
+# converting it with the awk implementation in bench/reference.awk, all in one
+# run and interleaved round by round (vorlant, cat, awk, vorlant, cat, awk...),
+# on a listing generated on /dev/shm so that disk write-back stays out of it.
+#
+# Prints the median wall time of each, MB/s of listing (1 MB = 10^6 bytes),
+# peak resident memory, the ratios vorlant/cat and awk/vorlant, vorlant's
+# peak memory for a 10 MB and a 1 GB listing, and the time of a 1,000,000-line
+# conversion on a terminal (under tmux) beside the same one in plain mode.
+# Before timing, it checks that vorlant and the awk implementation write the
+# same bulletin, and afterwards that the terminal run ends on the same screen
+# as a run on the small sample listing. A failed check exits non-zero; the
+# figures are only reported.
+#
+# Settings (environment):
+#   VORLANT_BENCH_BUILD_DIR  build directory (default: build/bench)
+#   VORLANT_BENCH_DIR        where the listings go (default: /dev/shm)
+#   VORLANT_BENCH_MB         size of the timed listing in MB (default: 256)
+#   VORLANT_BENCH_ROUNDS     timed rounds (default: 9)
+#   VORLANT_BENCH_SEED       seed of the generated listings (default: 1)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VORLANT_BENCH_BUILD_DIR:-$root/build/bench}"
+work_parent="${VORLANT_BENCH_DIR:-/dev/shm}"
+listing_mb="${VORLANT_BENCH_MB:-256}"
+rounds="${VORLANT_BENCH_ROUNDS:-9}"
+seed="${VORLANT_BENCH_SEED:-1}"
+terminal_lines=1000000
+
+source "$root/.ci/lib.sh"
+
+stage "Installing the benchmark's tools"
+ensure_packages cmake ninja-build g++ libbenchmark-dev mawk hyperfine time tmux
+
+stage "Building with the bench preset in $build"
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build"
+vorlant="$build/app/vorlant"
+generator="$build/bench/generate_listing"
+awk_script="$root/bench/reference.awk"
+
+work="$(mktemp -d "$work_parent/vorlant-bench.XXXXXX")"
+tmux_socket="vorlant-bench-$$"
+cleanup() {
+  tmux -L "$tmux_socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Medians and ratios are worked out by awk, which reads numbers as C does.
+export LC_ALL=C
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+mb_per_s() { awk -v bytes="$1" -v s="$2" 'BEGIN { printf "%.0f", bytes / 1e6 / s }'; }
+verdict() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN {
+  ok = (op == "<=") ? v <= t : (op == ">=") ? v >= t : v < t
+  printf "%s (target %s %s)", ok ? "met" : "MISSED", op, t }'; }
+
+# Peak resident memory of a command in MiB, as GNU time reports it.
+peak_rss_mib() {
+  /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null
+  awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/time.txt"
+}
+
+# Wall time of a command in seconds, its output thrown away.
+wall_seconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
+}
+
+listing="$work/listing.txt"
+bulletin="$work/bulletin"
+copy="$work/copy"
+awk_bulletin="$work/awk-bulletin"
+
+stage "Generating a $listing_mb MB listing (seed $seed)"
+"$generator" --bytes "$((listing_mb * 1000000))" --seed "$seed" "$listing"
+listing_bytes=$(stat -c %s "$listing")
+listing_lines=$(wc -l <"$listing")
+echo "listing: $listing_bytes bytes, $listing_lines lines"
+
+stage "Checking that vorlant and the awk implementation agree"
+"$vorlant" "$listing" "$bulletin" >"$work/stdout.txt"
+if [ "$(tail -n 1 "$work/stdout.txt" | tr -d '\r ')" != "Done!" ]; then
+  echo "vorlant did not finish the listing with its completion line" >&2
+  exit 1
+fi
+mawk -f "$awk_script" "$listing" >"$awk_bulletin"
+cmp "$bulletin" "$awk_bulletin"
+bulletin_bytes=$(stat -c %s "$bulletin")
+stdout_bytes=$(stat -c %s "$work/stdout.txt")
+echo "same bulletin: $bulletin_bytes bytes ($(ratio "$bulletin_bytes" "$listing_bytes")x the listing)," \
+  "plus $stdout_bytes bytes of progress lines"
+rm -f "$work/stdout.txt"
+
+stage "Timing $rounds rounds of vorlant, cat and awk, interleaved"
+q() { printf '%q' "$1"; }
+for round in $(seq "$rounds"); do
+  hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
+    -n vorlant "$(q "$vorlant") $(q "$listing") $(q "$bulletin") > /dev/null" \
+    -n cat "cat $(q "$listing") > $(q "$copy")" \
+    -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")"
+  printf 'round %d of %d\r' "$round" "$rounds"
+done
+echo
+times_of() { awk -F, -v name="$1" 'FNR > 1 && $1 == name { print $2 }' "$work"/round-*.csv; }
+vorlant_s=$(times_of vorlant | median)
+cat_s=$(times_of cat | median)
+awk_s=$(times_of awk | median)
+
+vorlant_rss=$(peak_rss_mib "$vorlant" "$listing" "$bulletin")
+cat_rss=$(peak_rss_mib sh -c "cat $(q "$listing") > $(q "$copy")")
+awk_rss=$(peak_rss_mib sh -c "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")")
+rm -f "$copy" "$awk_bulletin"
+
+stage "Peak memory for a 10 MB and a 1 GB listing"
+"$generator" --bytes 10000000 --seed "$seed" "$work/small.txt"
+small_rss=$(peak_rss_mib "$vorlant" "$work/small.txt" "$work/small-bulletin")
+rm -f "$work/small.txt" "$work/small-bulletin"
+"$generator" --bytes 1000000000 --seed "$seed" "$work/large.txt"
+large_rss=$(peak_rss_mib "$vorlant" "$work/large.txt" "$work/large-bulletin")
+rm -f "$work/large.txt" "$work/large-bulletin"
+rss_spread=$(awk -v a="$small_rss" -v b="$large_rss" 'BEGIN { d = a - b; printf "%.1f", d < 0 ? -d : d }')
+
+stage "A $terminal_lines-line listing on a terminal (tmux) and in plain mode"
+"$generator" --lines "$terminal_lines" --seed "$seed" "$work/lines.txt"
+screen_of() { # listing: runs vorlant in an 80x25 tmux pane, leaves its screen in $work/screen.txt
+  local channel="vorlant-bench-done"
+  cat >"$work/in-terminal.sh" <<EOF
+start=\$EPOCHREALTIME
+$(q "$vorlant") $(q "$1") $(q "$work/terminal-bulletin")
+end=\$EPOCHREALTIME
+awk -v a="\$start" -v b="\$end" 'BEGIN { printf "%.6f", b - a }' > $(q "$work/terminal-seconds")
+tmux wait-for -S $channel
+read -r
+EOF
+  tmux -L "$tmux_socket" -f /dev/null new-session -d -s bench -x 80 -y 25 "bash $(q "$work/in-terminal.sh")"
+  tmux -L "$tmux_socket" wait-for "$channel"
+  {
+    tmux -L "$tmux_socket" capture-pane -p -e -t bench
+    tmux -L "$tmux_socket" display-message -p -t bench 'cursor at #{cursor_x},#{cursor_y}'
+  } >"$work/screen.txt"
+  tmux -L "$tmux_socket" kill-session -t bench
+}
+screen_of "$root/examples/quernal.txt"
+mv "$work/screen.txt" "$work/sample-screen.txt"
+plain_times=()
+terminal_times=()
+for round in $(seq "$rounds"); do
+  plain_times+=("$(wall_seconds "$vorlant" "$work/lines.txt" "$work/plain-bulletin")")
+  screen_of "$work/lines.txt"
+  terminal_times+=("$(cat "$work/terminal-seconds")")
+  cmp "$work/plain-bulletin" "$work/terminal-bulletin"
+  if ! cmp -s "$work/screen.txt" "$work/sample-screen.txt"; then
+    echo "the terminal run ended on another screen than the sample's:" >&2
+    diff "$work/sample-screen.txt" "$work/screen.txt" >&2 || true
+    exit 1
+  fi
+done
+plain_s=$(printf '%s\n' "${plain_times[@]}" | median)
+terminal_s=$(printf '%s\n' "${terminal_times[@]}" | median)
+
+stage "Results"
+cores=$(nproc)
+model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+vorlant_cat=$(ratio "$vorlant_s" "$cat_s")
+awk_vorlant=$(ratio "$awk_s" "$vorlant_s")
+terminal_plain=$(ratio "$terminal_s" "$plain_s")
+echo "machine: $cores cores ($model); medians of $rounds interleaved rounds"
+echo "listing: $(awk -v b="$listing_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB, $listing_lines lines, on $work_parent"
+printf '%-34s %10s %8s %14s\n' "command" "median s" "MB/s" "peak RSS MiB"
+printf '%-34s %10.3f %8s %14s\n' "vorlant LISTING BULLETIN >/dev/null" "$vorlant_s" "$(mb_per_s "$listing_bytes" "$vorlant_s")" "$vorlant_rss"
+printf '%-34s %10.3f %8s %14s\n' "cat LISTING > COPY" "$cat_s" "$(mb_per_s "$listing_bytes" "$cat_s")" "$cat_rss"
+printf '%-34s %10.3f %8s %14s\n' "mawk -f bench/reference.awk" "$awk_s" "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
+echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" 2)"
+echo "awk/vorlant: $awk_vorlant, $(verdict "$awk_vorlant" ">=" 8)"
+echo "vorlant peak RSS MiB: 10 MB listing $small_rss, $listing_mb MB listing $vorlant_rss," \
+  "1 GB listing $large_rss; $(verdict "$large_rss" "<" 16); 10 MB vs 1 GB differ by $rss_spread, $(verdict "$rss_spread" "<=" 1)"
+echo "$terminal_lines lines: plain $(printf '%.3f' "$plain_s") s, terminal $(printf '%.3f' "$terminal_s") s;" \
+  "terminal/plain: $terminal_plain, $(verdict "$terminal_plain" "<=" 1.5); final screen the same as the sample's"
