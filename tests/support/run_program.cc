@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "tests/support/ignore_sigpipe.h"
@@ -309,6 +312,24 @@ RunResult runProgram(const Command& command, const StandardInput& input,
   pipes.pump(pid, deadline, result);
   recordWaitStatus(waitForChild(pid, deadline, result), result);
   return result;
+}
+
+bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  std::ostringstream wanted;
+  wanted << SYS_read << " 0x" << std::hex << fd << ' ';
+  do {
+    // "<number> <first argument in hex> ..." while the process sleeps in a
+    // call, "running" while it runs.
+    std::ifstream syscall(path);
+    if (!syscall) return false;  // the process is gone
+    std::string state;
+    std::getline(syscall, state);
+    if (state.starts_with(wanted.str())) return true;
+    ::usleep(1000);
+  } while (Clock::now() < deadline);
+  return false;
 }
 
 PtySession::PtySession(const Command& command, TerminalSize size) : command_(command) {

@@ -98,6 +98,12 @@ struct RunResult {
 RunResult runProgram(const Command& command, const StandardInput& input = StandardInput::devNull(),
                      const StandardOutput& output = StandardOutput::capture());
 
+// Waits until process `pid` sleeps in read(2) on its descriptor `fd`: the
+// point where a key or a signal is sure to find it waiting. False when it
+// has not got there within `timeout`.
+bool waitUntilBlockedInRead(pid_t pid, int fd,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // The size of a pseudo-terminal's screen.
 struct TerminalSize {
   unsigned short rows = 25;
@@ -133,6 +139,8 @@ class PtySession {
 
   // The terminal's current mode, as the program left or set it.
   termios terminalMode() const;
+
+  pid_t pid() const noexcept { return pid_; }
 
  private:
   // Reads what is available; waits at most `wait` for something to arrive.

@@ -103,6 +103,7 @@ TEST(PtySessionTest, ProgramSeesATerminalAndReadsKeys) {
   PtySession session(shell("[ -t 0 ] && [ -t 1 ] && stty size; read answer; echo got:$answer"),
                      {.rows = 25, .columns = 80});
   ASSERT_TRUE(session.waitForOutput("25 80"));
+  EXPECT_TRUE(waitUntilBlockedInRead(session.pid(), 0));
   session.sendKeys("yes\r");
   const RunResult result = session.waitForExit();
   EXPECT_EQ(result.exitStatus, 0);
@@ -119,6 +120,12 @@ TEST(PtySessionTest, ShowsTheModeTheProgramSetAndItsSignal) {
   const RunResult result = session.waitForExit();
   EXPECT_EQ(result.terminatingSignal, SIGTERM);
   EXPECT_FALSE(result.timedOut);
+}
+
+TEST(WaitUntilBlockedInReadTest, TellsWhichDescriptorIsRead) {
+  PtySession session(shell("echo ready; exec sleep 30"));
+  ASSERT_TRUE(session.waitForOutput("ready"));
+  EXPECT_FALSE(waitUntilBlockedInRead(session.pid(), 0, std::chrono::milliseconds(100)));
 }
 
 TEST(PtySessionTest, CtrlCReachesTheProgramAsSigint) {
