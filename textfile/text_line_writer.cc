@@ -29,7 +29,18 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
 TextLineWriter::TextLineWriter(FileDescriptor file)
     : file_(std::move(file)), buffer_(file_.get()) {}
 
-TextLineWriter::~TextLineWriter() {
+TextLineWriter& TextLineWriter::operator=(TextLineWriter&& other) noexcept {
+  if (this != &other) {
+    writeOutQuietly();
+    file_ = std::move(other.file_);
+    buffer_ = std::move(other.buffer_);
+  }
+  return *this;
+}
+
+TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
+
+void TextLineWriter::writeOutQuietly() noexcept {
   if (!file_.isOpen()) return;
   try {
     buffer_.flush();

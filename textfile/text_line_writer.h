@@ -23,7 +23,9 @@ class TextLineWriter {
                                std::optional<FileIdentity> listing = std::nullopt);
 
   TextLineWriter(TextLineWriter&&) noexcept = default;
-  TextLineWriter& operator=(TextLineWriter&&) noexcept = default;
+  // The file this writer held is written out and closed quietly first, as the
+  // destructor would.
+  TextLineWriter& operator=(TextLineWriter&& other) noexcept;
   // Writes out what is buffered and closes, quietly.
   ~TextLineWriter();
 
@@ -37,6 +39,7 @@ class TextLineWriter {
 
  private:
   explicit TextLineWriter(FileDescriptor file);
+  void writeOutQuietly() noexcept;
 
   FileDescriptor file_;
   OutputBuffer buffer_;
