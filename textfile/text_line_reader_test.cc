@@ -1,0 +1,511 @@
+#include "textfile/text_line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+#include "textfile/text_file_error.h"
+
+namespace vorlant {
+namespace {
+
+using testing::TempDirectory;
+using testing::writeFile;
+using namespace std::string_literals;
+
+// Every line of an open reader, asking atEnd() before each read (twice, since
+// asking must not consume anything). Afterwards the reader must refuse to read.
+std::vector<std::string> readAllAskingAtEnd(TextLineReader& reader) {
+  std::vector<std::string> lines;
+  while (!reader.atEnd()) {
+    EXPECT_FALSE(reader.atEnd()) << "a second atEnd() changed its answer";
+    lines.emplace_back(reader.readLine());
+  }
+  EXPECT_TRUE(reader.atEnd());
+  return lines;
+}
+
+// Every line of an open reader, reading until the reader refuses: the lines
+// must not depend on whether atEnd() is asked.
+std::vector<std::string> readAllUntilRefused(TextLineReader& reader) {
+  std::vector<std::string> lines;
+  for (;;) {
+    try {
+      lines.emplace_back(reader.readLine());
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), TextFileError::kReadPastEnd) << error.what();
+      return lines;
+    }
+  }
+}
+
+struct ListingFile {
+  TempDirectory directory;
+  std::string path;
+  explicit ListingFile(std::string_view bytes) : path(directory / "LISTING.TXT") {
+    writeFile(path, bytes);
+  }
+};
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+  ListingFile file(bytes);
+  TextLineReader asking = TextLineReader::open(file.path);
+  std::vector<std::string> lines = readAllAskingAtEnd(asking);
+  TextLineReader reading = TextLineReader::open(file.path);
+  EXPECT_EQ(readAllUntilRefused(reading), lines) << "atEnd() changed what was read";
+  return lines;
+}
+
+// A listing's bytes and the lines a reader must find in them, in order; the
+// reader must be at end right after the last of them.
+struct ByteCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+class ReaderByteCaseTest : public ::testing::TestWithParam<ByteCase> {};
+
+TEST_P(ReaderByteCaseTest, FindsExactlyTheseLines) {
+  EXPECT_EQ(linesOf(GetParam().bytes), GetParam().lines);
+}
+
+const ByteCase kLineEndCases[] = {
+    {"CrLfAfterEachLine", "A\r\nB\r\n", {"A", "B"}},
+    {"LoneCrEndsLine", "A\rB", {"A", "B"}},
+    {"LfIsOrdinary", "A\nB\r\n", {"A\nB"}},
+    {"CrDirectlyAfterLfIsOrdinary", "A\n\rB\r\n", {"A\n\rB"}},
+    {"CrAfterSeveralLfsIsOrdinary", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+    {"SecondCrAfterLfCrEndsLine", "A\n\r\rB", {"A\n\r", "B"}},
+    {"CrLfCrLfGivesEmptyLastLine", "A\r\n\r\n", {"A", ""}},
+    {"TrailingLfIsALineOfItsOwn", "A\r\n\n", {"A", "\n"}},
+    {"CrCrLfGivesEmptyLineBetween", "A\r\r\nB", {"A", "", "B"}},
+    {"CrAtStartGivesEmptyLine", "\rA", {"", "A"}},
+    {"LoneCr", "\r", {""}},
+    {"LoneCrLf", "\r\n", {""}},
+    {"LoneLf", "\n", {"\n"}},
+    {"CrThenLfThenCrIsTwoLines", "A\r\n\rB", {"A", "", "B"}},
+    {"LfCrLfEndsAfterOrdinaryCr", "A\n\r\nB", {"A\n\r\nB"}},
+    {"LastLineWithoutLineEnd", "A\r\nB", {"A", "B"}},
+    {"LastLineEndingInLf", "A\n", {"A\n"}},
+    {"LastLineEndingInCr", "A\r", {"A"}},
+    {"BlanksStay", "  A  \r\n \r\n", {"  A  ", " "}},
+    {"EmptyFile", "", {}},
+};
+INSTANTIATE_TEST_SUITE_P(LineEnds, ReaderByteCaseTest, ::testing::ValuesIn(kLineEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const ByteCase kNulCases[] = {
+    {"NulDropped", "A\0B\r\n"s, {"AB"}},
+    {"NulsAtBothEnds", "\0\0A\0\0\r\n"s, {"A"}},
+    {"NulBetweenLfAndCrMakesCrALineEnd", "A\n\0\rB"s, {"A\n", "B"}},
+    {"NulAfterCrIsNotLf", "A\r\0\nB"s, {"A", "\nB"}},
+    {"OnlyNulsGiveOneEmptyLine", "\0\0\0"s, {""}},
+    {"NulBeforeCrGivesEmptyLine", "\0\r\n"s, {""}},
+    {"NulAfterLastLineEndGivesEmptyLine", "A\r\n\0"s, {"A", ""}},
+    {"NulThenCtrlZ", "A\0\x1a"s, {"A"}},
+};
+INSTANTIATE_TEST_SUITE_P(Nul, ReaderByteCaseTest, ::testing::ValuesIn(kNulCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const ByteCase kCtrlZCases[] = {
+    {"CtrlZAfterLineEndHidesTheRest",
+     "A\r\n\x1a"
+     "B\r\n",
+     {"A"}},
+    {"CtrlZInsideLineEndsIt",
+     "AB\x1a"
+     "C\r\n",
+     {"AB"}},
+    {"CtrlZAfterLastCrLf", "A\r\n\x1a", {"A"}},
+    {"CtrlZAfterLoneCr", "A\r\x1a", {"A"}},
+    {"CtrlZAfterLf", "A\n\x1a", {"A\n"}},
+    {"CtrlZFirst", "\x1a", {}},
+    {"CtrlZFirstHidesLines",
+     "\x1a"
+     "A\r\nB\r\n",
+     {}},
+    {"CtrlZAfterEmptyLine", "A\r\n\r\n\x1a\r\n", {"A", ""}},
+};
+INSTANTIATE_TEST_SUITE_P(CtrlZ, ReaderByteCaseTest, ::testing::ValuesIn(kCtrlZCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte value that a line can hold, once.
+std::string everyOrdinaryByte() {
+  std::string all;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\r' && byte != '\x1a') all += static_cast<char>(byte);
+  }
+  return all;
+}
+
+const ByteCase kByteValueCases[] = {
+    {"HighBytesAndControlBytesPass",
+     "\x80\xff\t\x01\x1b[1m\x7f\r\n",
+     {"\x80\xff\t\x01\x1b[1m\x7f"}},
+    {"EveryOrdinaryByte", everyOrdinaryByte() + "\r\n", {everyOrdinaryByte()}},
+    {"EveryOrdinaryByteWithoutLineEnd", everyOrdinaryByte(), {everyOrdinaryByte()}},
+};
+INSTANTIATE_TEST_SUITE_P(ByteValues, ReaderByteCaseTest, ::testing::ValuesIn(kByteValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The answers of atEnd() around each line, for listings whose end the reader
+// must see ahead of time (or must not).
+TEST(TextLineReaderAtEndTest, AnswersBeforeAndAfterEachLine) {
+  struct Row {
+    std::string bytes;
+    std::vector<bool> atEndBeforeEachRead;  // and once more after the last
+  };
+  const Row rows[] = {
+      {"", {true}},
+      {"\x1a", {true}},
+      {"A", {false, true}},
+      {"A\r\n", {false, true}},
+      {"A\r\n\x1a", {false, true}},
+      {"A\r\nB", {false, false, true}},
+      {"A\r\n\r\n", {false, false, true}},
+      {"A\r\n\r\n\x1a", {false, false, true}},
+      {"A\r", {false, true}},
+      {"A\rB\r", {false, false, true}},
+      {"\0"s, {false, true}},
+  };
+  for (const Row& row : rows) {
+    ListingFile file(row.bytes);
+    TextLineReader reader = TextLineReader::open(file.path);
+    std::vector<bool> answers;
+    for (;;) {
+      answers.push_back(reader.atEnd());
+      if (answers.back()) break;
+      reader.readLine();
+    }
+    EXPECT_EQ(answers, row.atEndBeforeEachRead) << ::testing::PrintToString(row.bytes);
+  }
+}
+
+TEST(TextLineReaderAtEndTest, ReadingPastTheEndFailsEveryTime) {
+  for (const std::string bytes : {"", "\x1a", "A\r\n",
+                                  "A\r\n\x1a"
+                                  "B"}) {
+    ListingFile file(bytes);
+    TextLineReader reader = TextLineReader::open(file.path);
+    while (!reader.atEnd()) reader.readLine();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        reader.readLine();
+        ADD_FAILURE() << "read past the end of " << ::testing::PrintToString(bytes);
+      } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), TextFileError::kReadPastEnd);
+      }
+    }
+  }
+}
+
+// A line of `length` bytes that count, with `nuls` NULs spread over it.
+std::string lineOfLength(std::size_t length, std::size_t nuls = 0) {
+  const std::size_t nulEvery = nuls == 0 ? 0 : length / nuls;
+  std::string line;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (nulEvery != 0 && i % nulEvery == 0 && line.size() - i < nuls) line += '\0';
+    line += static_cast<char>('a' + i % 26);
+  }
+  return line;
+}
+
+std::string withoutNuls(std::string text) {
+  std::erase(text, '\0');
+  return text;
+}
+
+struct LimitCase {
+  const char* name;
+  std::string prefix;  // lines before the long one
+  std::size_t length;  // bytes of the long line that count
+  std::size_t nuls;    // NULs inside it, which do not count
+  std::string lineEnd;
+  bool fits;
+};
+
+class ReaderLineLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ReaderLineLimitTest, AcceptsUpTo32767Bytes) {
+  const LimitCase& row = GetParam();
+  const std::string longLine = lineOfLength(row.length, row.nuls);
+  ASSERT_EQ(withoutNuls(longLine).size(), row.length);
+  ASSERT_EQ(longLine.size() - row.length, row.nuls);
+  ListingFile file(row.prefix + longLine + row.lineEnd + "Z\r\n");
+  TextLineReader reader = TextLineReader::open(file.path);
+  std::size_t prefixLines = std::count(row.prefix.begin(), row.prefix.end(), '\r');
+  for (; prefixLines != 0; --prefixLines) reader.readLine();
+  if (row.fits) {
+    EXPECT_EQ(reader.readLine(), withoutNuls(longLine));
+    // A Ctrl-Z hides the line after it.
+    if (row.lineEnd != "\x1a") {
+      EXPECT_EQ(reader.readLine(), "Z");
+    }
+    EXPECT_TRUE(reader.atEnd());
+  } else {
+    try {
+      reader.readLine();
+      ADD_FAILURE() << "a line of " << row.length << " bytes was read";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), TextFileError::kLineTooLong);
+    }
+  }
+}
+
+// The first read of a regular file fills the reader's whole buffer of
+// 256 KiB; a prefix of this length puts the long line across that boundary.
+std::string prefixOfLength(std::size_t bytes) {
+  std::string prefix;
+  while (bytes - prefix.size() > 1000) prefix += std::string(998, 'p') + "\r\n";
+  prefix += std::string(bytes - prefix.size() - 2, 'q') + "\r\n";
+  return prefix;
+}
+const std::string kAcrossBoundary = prefixOfLength(256 * 1024 - 20000);
+
+const LimitCase kLimitCases[] = {
+    {"Exactly32767", "", 32767, 0, "\r\n", true},
+    {"Exactly32768", "", 32768, 0, "\r\n", false},
+    {"Far over", "", 100000, 0, "\r\n", false},
+    {"WithNuls32767", "", 32767, 300, "\r\n", true},
+    {"WithNuls32768", "", 32768, 300, "\r\n", false},
+    {"AcrossBufferBoundary32767", kAcrossBoundary, 32767, 0, "\r\n", true},
+    {"AcrossBufferBoundary32768", kAcrossBoundary, 32768, 0, "\r\n", false},
+    {"AcrossBufferBoundaryWithNuls32767", kAcrossBoundary, 32767, 5000, "\r\n", true},
+    {"AcrossBufferBoundaryWithNuls32768", kAcrossBoundary, 32768, 5000, "\r\n", false},
+    {"EndedByCtrlZ32767", "", 32767, 0, "\x1a", true},
+    {"EndedByCtrlZ32768", "", 32768, 0, "\x1a", false},
+};
+INSTANTIATE_TEST_SUITE_P(Limit, ReaderLineLimitTest, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+// A last line without line end, at the physical end of the file.
+TEST(TextLineReaderLimitTest, LastLineWithoutLineEnd) {
+  for (const std::size_t length : {std::size_t{32767}, std::size_t{32768}}) {
+    ListingFile file("A\r\n" + lineOfLength(length));
+    TextLineReader reader = TextLineReader::open(file.path);
+    EXPECT_EQ(reader.readLine(), "A");
+    if (length == 32767) {
+      EXPECT_EQ(reader.readLine(), lineOfLength(length));
+      EXPECT_TRUE(reader.atEnd());
+    } else {
+      EXPECT_THROW(reader.readLine(), std::system_error);
+    }
+  }
+}
+
+// A tricky run of bytes placed so that the end of the reader's first 256 KiB
+// read falls at each of its positions in turn, and the same run placed well
+// inside the buffer, must read alike.
+TEST(TextLineReaderBufferTest, LinesCrossingTheFirstReadBoundary) {
+  const std::string tail = "A\r\nB\n\rC\0D\r\rE\n\0\rF\r\n\r\n\n\rG"s;
+  const std::vector<std::string> tailLines = {"A", "B\n\rCD", "", "E\n", "F", "", "\n\rG"};
+  constexpr std::size_t kFirstRead = 256 * 1024;
+  for (std::size_t split = 0; split <= tail.size(); ++split) {
+    const std::string prefix = prefixOfLength(kFirstRead - split);
+    std::vector<std::string> expected = linesOf(prefix);
+    expected.insert(expected.end(), tailLines.begin(), tailLines.end());
+    EXPECT_EQ(linesOf(prefix + tail), expected) << "split before tail byte " << split;
+  }
+}
+
+TEST(TextLineReaderBufferTest, CrEndingTheFirstReadWithItsLfInTheNext) {
+  constexpr std::size_t kFirstRead = 256 * 1024;
+  // A line whose CR is the last byte of the first read, then lines that
+  // start with the LF that belongs to that CR, or with one that does not.
+  const std::string head = prefixOfLength(kFirstRead - 10) + "LAST-LINE\r";
+  ASSERT_EQ(head.size(), kFirstRead);
+  const std::vector<std::string> headLines = linesOf(head);
+  ASSERT_EQ(headLines.back(), "LAST-LINE");
+
+  struct Row {
+    std::string next;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"\nNEXT\r\n", {"NEXT"}}, {"\n", {}},   {"\n\n", {"\n"}}, {"NEXT", {"NEXT"}},
+      {"\r\n", {""}},           {"\x1a", {}}, {"\n\x1a", {}},   {"\0\nNEXT"s, {"\nNEXT"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> expected = headLines;
+    expected.insert(expected.end(), row.lines.begin(), row.lines.end());
+    EXPECT_EQ(linesOf(head + row.next), expected) << ::testing::PrintToString(row.next);
+  }
+}
+
+TEST(TextLineReaderOpenTest, FailsForWhatIsNoListing) {
+  TempDirectory directory;
+  writeFile(directory / "FILE.TXT", "A\r\n");
+  struct Row {
+    std::string name;
+    std::error_code expected;
+  };
+  const Row rows[] = {
+      {directory.path().string(), std::make_error_code(std::errc::is_a_directory)},
+      {directory / "SUB/..", std::make_error_code(std::errc::no_such_file_or_directory)},
+      {directory / ".", std::make_error_code(std::errc::is_a_directory)},
+      {directory / "MISSING.TXT", std::make_error_code(std::errc::no_such_file_or_directory)},
+      {directory / "MISSING/FILE.TXT", std::make_error_code(std::errc::no_such_file_or_directory)},
+      {directory / "FILE.TXT/", make_error_code(TextFileError::kInvalidName)},
+      {"", make_error_code(TextFileError::kInvalidName)},
+  };
+  for (const Row& row : rows) {
+    try {
+      TextLineReader::open(row.name);
+      ADD_FAILURE() << row.name << " was opened";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), row.expected) << row.name << ": " << error.what();
+    }
+  }
+}
+
+TEST(TextLineReaderOpenTest, IdentifiesTheFileHoweverNamed) {
+  TempDirectory directory;
+  writeFile(directory / "FILE.TXT", "A\r\n");
+  ASSERT_EQ(::symlink("FILE.TXT", (directory / "LINK.TXT").c_str()), 0);
+  struct stat status {};
+  ASSERT_EQ(::stat((directory / "FILE.TXT").c_str(), &status), 0);
+  const FileIdentity expected{status.st_dev, status.st_ino};
+  for (const std::string& name : {directory / "FILE.TXT", directory / "file.txt",
+                                  directory / "./FILE.TXT", directory / "LINK.TXT"}) {
+    EXPECT_EQ(TextLineReader::open(name).identity(), expected) << name;
+  }
+}
+
+TEST(TextLineReaderOpenTest, ReadsAFifo) {
+  TempDirectory directory;
+  const std::string fifo = directory / "FIFO";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Holding both ends keeps open() of the reading end from blocking and keeps
+  // the written bytes in the pipe until the reader has its own end.
+  const int both = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(both, 0);
+  const std::string bytes =
+      "A\r\nB\n\rC\0D\r\n\x1a"
+      "E"s;
+  ASSERT_EQ(::write(both, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  TextLineReader reader = TextLineReader::open(fifo);
+  ::close(both);
+  EXPECT_EQ(readAllAskingAtEnd(reader), (std::vector<std::string>{"A", "B\n\rCD"}));
+}
+
+// Listing lines by the rules, one byte at a time: what the reader must find.
+std::vector<std::string> linesByTheRules(std::string_view data) {
+  std::vector<std::string> lines;
+  std::size_t next = 0;
+  const auto ended = [&] { return next == data.size() || data[next] == '\x1a'; };
+  while (!ended()) {
+    std::string line;
+    bool afterLineFeed = false;
+    while (!ended()) {
+      const char byte = data[next++];
+      if (byte == '\0') {
+        afterLineFeed = false;
+      } else if (byte == '\r' && !afterLineFeed) {
+        if (next < data.size() && data[next] == '\n') ++next;
+        break;
+      } else {
+        line += byte;
+        afterLineFeed = byte == '\n';
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Random listings that are mostly line-end bytes and NULs, with long
+// stretches of text now and then, so that every combination occurs. With
+// `endEarly`, a Ctrl-Z somewhere in the last quarter hides the rest.
+std::string randomListing(std::mt19937& random, std::size_t size, bool endEarly) {
+  static constexpr char kAlphabet[] = {'\r', '\n', '\0', '\r', '\n', 'a', 'b', '\xff', ' ', '\t'};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 1);
+  std::uniform_int_distribution<std::size_t> permille(0, 999);
+  std::string bytes;
+  while (bytes.size() < size) {
+    const std::size_t roll = permille(random);
+    bytes += roll < 4 ? std::string(permille(random) * 10, 'x')
+                      : std::string(1, kAlphabet[pick(random)]);
+  }
+  if (endEarly) bytes[size - 1 - permille(random) * size / 4000] = '\x1a';
+  return bytes;
+}
+
+class ReaderRandomListingTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ReaderRandomListingTest, ReadsFromAFileAsTheRulesSay) {
+  std::mt19937 random(GetParam());
+  const std::string bytes = randomListing(random, 600 * 1024, GetParam() % 2 == 0);
+  const std::vector<std::string> lines = linesOf(bytes);
+  EXPECT_EQ(lines, linesByTheRules(bytes));
+  for (const std::string& line : lines) {
+    ASSERT_EQ(line.find_first_of("\0\x1a"s), std::string::npos);
+    for (std::size_t cr = line.find('\r'); cr != std::string::npos; cr = line.find('\r', cr + 1)) {
+      ASSERT_TRUE(cr > 0 && line[cr - 1] == '\n') << "a CR that should have ended the line";
+    }
+  }
+}
+
+// Writes a listing into a pipe in chunks of random size from its own thread,
+// so that the reader's reads end at arbitrary places.
+class PipeFeeder {
+ public:
+  PipeFeeder(std::string bytes, unsigned seed) {
+    ::signal(SIGPIPE, SIG_IGN);
+    if (::pipe(ends_) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    writer_ = std::thread([this, bytes = std::move(bytes), seed] {
+      std::mt19937 random(seed);
+      std::uniform_int_distribution<std::size_t> chunk(1, 5000);
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t size = std::min(chunk(random), bytes.size() - at);
+        const ssize_t written = ::write(ends_[1], bytes.data() + at, size);
+        if (written <= 0) break;  // the reading side gave up
+        at += static_cast<std::size_t>(written);
+      }
+      ::close(ends_[1]);
+    });
+  }
+  ~PipeFeeder() {
+    ::close(ends_[0]);
+    writer_.join();
+  }
+  std::string readingEndName() const { return "/dev/fd/" + std::to_string(ends_[0]); }
+
+ private:
+  int ends_[2] = {-1, -1};
+  std::thread writer_;
+};
+
+TEST_P(ReaderRandomListingTest, ReadsFromAPipeAsTheRulesSay) {
+  std::mt19937 random(GetParam());
+  const std::string bytes = randomListing(random, 300 * 1024, GetParam() % 2 == 0);
+  std::vector<std::string> lines;
+  {
+    PipeFeeder feeder(bytes, GetParam());
+    TextLineReader reader = TextLineReader::open(feeder.readingEndName());
+    lines = readAllAskingAtEnd(reader);
+  }
+  EXPECT_EQ(lines, linesByTheRules(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReaderRandomListingTest, ::testing::Range(1u, 9u));
+
+}  // namespace
+}  // namespace vorlant

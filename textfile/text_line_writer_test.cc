@@ -1,0 +1,243 @@
+#include "textfile/text_line_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "tests/support/temp_directory.h"
+#include "textfile/text_file_error.h"
+#include "textfile/text_line_reader.h"
+
+namespace vorlant {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+using namespace std::string_literals;
+
+std::string bytesWritten(const std::vector<std::string>& lines) {
+  TempDirectory directory;
+  const std::string path = directory / "BULLETIN";
+  TextLineWriter writer = TextLineWriter::create(path);
+  for (const std::string& line : lines) writer.writeLine(line);
+  writer.close();
+  EXPECT_FALSE(writer.isOpen());
+  return readFile(path);
+}
+
+TEST(TextLineWriterTest, PutsCrLfAfterEveryLineAndNothingAtTheEnd) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {{}, ""},
+      {{""}, "\r\n"},
+      {{"A"}, "A\r\n"},
+      {{"A", "", "B"}, "A\r\n\r\nB\r\n"},
+      {{"@X0Fname@X0B  12"}, "@X0Fname@X0B  12\r\n"},
+      {{"  blanks  "}, "  blanks  \r\n"},
+      {{"\x1a"}, "\x1a\r\n"},
+      {{"A\0B"s, "\x80\xff\t\r\n"}, "A\0B\r\n\x80\xff\t\r\n\r\n"s},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(bytesWritten(row.lines), row.bytes) << ::testing::PrintToString(row.lines);
+  }
+}
+
+TEST(TextLineWriterTest, WritesLongLinesWhole) {
+  for (const std::size_t length : {std::size_t{300}, std::size_t{40000}, std::size_t{300000}}) {
+    const std::string line(length, 'w');
+    EXPECT_EQ(bytesWritten({line, "after"}), line + "\r\nafter\r\n") << length << " bytes";
+  }
+}
+
+TEST(TextLineWriterTest, WritesMoreLinesThanItsBufferHolds) {
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 50000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    expected += lines.back() + "\r\n";
+  }
+  EXPECT_EQ(bytesWritten(lines), expected);
+}
+
+TEST(TextLineWriterTest, EmptiesAnExistingFile) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {{}, ""},
+      {{"new"}, "new\r\n"},
+  };
+  for (const Row& row : rows) {
+    TempDirectory directory;
+    const std::string path = directory / "BULLETIN";
+    writeFile(path, std::string(5000, 'o') + "\r\n\x1a");
+    TextLineWriter writer = TextLineWriter::create(path);
+    for (const std::string& line : row.lines) writer.writeLine(line);
+    writer.close();
+    EXPECT_EQ(readFile(path), row.bytes);
+  }
+}
+
+TEST(TextLineWriterTest, DestructorWritesOutWhatIsBuffered) {
+  TempDirectory directory;
+  const std::string path = directory / "BULLETIN";
+  {
+    TextLineWriter writer = TextLineWriter::create(path);
+    writer.writeLine("kept");
+  }
+  EXPECT_EQ(readFile(path), "kept\r\n");
+}
+
+TEST(TextLineWriterTest, MoveAssignmentWritesOutTheFileItReplaces) {
+  TempDirectory directory;
+  TextLineWriter writer = TextLineWriter::create(directory / "FIRST");
+  writer.writeLine("first");
+  writer = TextLineWriter::create(directory / "SECOND");
+  writer.writeLine("second");
+  writer.close();
+  EXPECT_EQ(readFile(directory / "FIRST"), "first\r\n");
+  EXPECT_EQ(readFile(directory / "SECOND"), "second\r\n");
+}
+
+TEST(TextLineWriterDeviceTest, FullDeviceFailsAtCloseAndKeepsTheLines) {
+  TextLineWriter writer = TextLineWriter::create("/dev/full");
+  writer.writeLine("buffered");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      writer.close();
+      ADD_FAILURE() << "close on /dev/full succeeded";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+    }
+    EXPECT_TRUE(writer.isOpen()) << "attempt " << attempt;
+  }
+}
+
+TEST(TextLineWriterDeviceTest, FullDeviceFailsWhenTheBufferFills) {
+  TextLineWriter writer = TextLineWriter::create("/dev/full");
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100000; ++i) writer.writeLine("a line that fills the buffer");
+      },
+      std::system_error);
+}
+
+TEST(TextLineWriterDeviceTest, NullDeviceIsWrittenWithoutEmptyingIt) {
+  TextLineWriter writer = TextLineWriter::create("/dev/null");
+  writer.writeLine("gone");
+  writer.close();
+  EXPECT_FALSE(writer.isOpen());
+}
+
+TEST(TextLineWriterDeviceTest, FifoIsWrittenAsItIs) {
+  TempDirectory directory;
+  const std::string fifo = directory / "FIFO";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int readingEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(readingEnd, 0);
+  TextLineWriter writer = TextLineWriter::create(fifo);
+  writer.writeLine("through");
+  writer.close();
+  char bytes[32];
+  const ssize_t got = ::read(readingEnd, bytes, sizeof bytes);
+  ::close(readingEnd);
+  ASSERT_GE(got, 0);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(got)), "through\r\n");
+}
+
+TEST(TextLineWriterCreateTest, FailsWhereNoFileCanBeWritten) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory / "SUB");
+  writeFile(directory / "FILE", "");
+  struct Row {
+    std::string name;
+    std::error_code expected;
+  };
+  const Row rows[] = {
+      {directory / "SUB", std::make_error_code(std::errc::is_a_directory)},
+      {directory.path().string(), std::make_error_code(std::errc::is_a_directory)},
+      {directory / "MISSING/BULLETIN", std::make_error_code(std::errc::no_such_file_or_directory)},
+      {directory / "SUB/", make_error_code(TextFileError::kInvalidName)},
+      {"", make_error_code(TextFileError::kInvalidName)},
+      {"   ", make_error_code(TextFileError::kInvalidName)},
+      {directory / "BUL\tLETIN", make_error_code(TextFileError::kInvalidName)},
+      {directory / "FILE/BULLETIN", std::make_error_code(std::errc::not_a_directory)},
+  };
+  for (const Row& row : rows) {
+    try {
+      TextLineWriter::create(row.name);
+      ADD_FAILURE() << row.name << " was created";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), row.expected) << row.name << ": " << error.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory / "MISSING"));
+}
+
+// The listing and the names by which a bulletin could denote it again.
+class SameFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(listing_, kListingBytes);
+    ASSERT_EQ(::symlink("LIST.TXT", (directory_ / "SYMLINK.TXT").c_str()), 0);
+    ASSERT_EQ(::link(listing_.c_str(), (directory_ / "HARDLINK.TXT").c_str()), 0);
+  }
+
+  const std::string kListingBytes = "=====\r\nHeading\r\n\r\nentry\r\n";
+  TempDirectory directory_;
+  const std::string listing_ = directory_ / "LIST.TXT";
+};
+
+TEST_F(SameFileTest, RefusesEveryAliasBeforeEmptyingTheListing) {
+  const std::string relative = std::filesystem::relative(directory_.path()).string();
+  const std::string aliases[] = {
+      listing_,
+      directory_ / "list.txt",
+      directory_ / "List.Txt",
+      directory_ / "LIST.TXT  ",
+      "./" + relative + "/LIST.TXT",
+      directory_ / "./LIST.TXT",
+      directory_ / "../" + directory_.path().filename().string() + "/LIST.TXT",
+      directory_ / "SYMLINK.TXT",
+      directory_ / "HARDLINK.TXT",
+      directory_ / "hardlink.txt",
+  };
+  TextLineReader reader = TextLineReader::open(listing_);
+  for (const std::string& alias : aliases) {
+    try {
+      TextLineWriter writer = TextLineWriter::create(alias, reader.identity());
+      writer.writeLine("overwritten");
+      writer.close();
+      ADD_FAILURE() << alias << " was created over the listing";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), TextFileError::kSameFile) << alias << ": " << error.what();
+    }
+    EXPECT_EQ(readFile(listing_), kListingBytes) << alias;
+  }
+  EXPECT_EQ(reader.readLine(), "=====");
+}
+
+TEST_F(SameFileTest, AcceptsAnotherFileBesideTheListing) {
+  TextLineReader reader = TextLineReader::open(listing_);
+  TextLineWriter writer = TextLineWriter::create(directory_ / "BULLETIN", reader.identity());
+  writer.writeLine("@X0A=====");
+  writer.close();
+  EXPECT_EQ(readFile(directory_ / "BULLETIN"), "@X0A=====\r\n");
+  EXPECT_EQ(readFile(listing_), kListingBytes);
+}
+
+}  // namespace
+}  // namespace vorlant
