@@ -274,6 +274,8 @@ RunResult runProgram(const Command& command, const StandardInput& input,
   const bool outputPiped = output.kind() == StandardOutput::Kind::kCapture ||
                            output.kind() == StandardOutput::Kind::kPipeClosedAfter;
   if (outputPiped) outputPipe = makePipe();
+  // Nobody reads it, from before the program starts: its first write fails.
+  if (outputPiped && output.byteLimit() == 0) outputPipe.readEnd = FileDescriptor();
   FileDescriptor outputFile;
   if (output.kind() == StandardOutput::Kind::kFile) {
     outputFile = FileDescriptor(::open(output.path().c_str(), O_WRONLY | O_CLOEXEC));

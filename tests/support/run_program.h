@@ -61,8 +61,10 @@ class StandardOutput {
   // Descriptor 1 is closed when the program starts.
   static StandardOutput closed();
   // A pipe whose reading end is closed once `bytes` bytes have been read,
-  // so that later writes fail with EPIPE (or raise SIGPIPE). The bytes read
-  // are in RunResult::output.
+  // so that later writes fail with EPIPE (or raise SIGPIPE); with 0, it is
+  // closed before the program starts. The bytes read are in
+  // RunResult::output. (Bytes already in the pipe when it closes were
+  // delivered as far as the writer can tell.)
   static StandardOutput pipeClosedAfter(std::size_t bytes);
   // Opened for writing, e.g. "/dev/full".
   static StandardOutput file(std::string path);

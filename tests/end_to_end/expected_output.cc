@@ -1,0 +1,26 @@
+#include "tests/end_to_end/expected_output.h"
+
+#include "conversion/screen_layout.h"
+
+namespace vorlant::testing::plain {
+
+std::string banner() {
+  // The credit line's wording is the program's own; the rest is fixed.
+  return "Vorlanth v1.0\r\n- converts QUERNAL.TXT to an @coded bulletin\r\n" +
+         std::string(screen::kBanner[2]) + "\r\n";
+}
+
+std::string passes(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    lines += "|/-\\"[i % 4];
+    lines += "\r\nConverting QUERNAL.TXT to bulletin\r\n";
+  }
+  return lines;
+}
+
+std::string completion() { return " Done!" + std::string(43, ' ') + "\r\n"; }
+
+std::string usage() { return "\r\nSYNTAX:\r\n         VORLANT quernal.txt bulletin\r\n\r\n"; }
+
+}  // namespace vorlant::testing::plain

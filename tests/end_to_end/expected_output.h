@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// What vorlant writes to an output that is not a display: each text of its
+// screen as one CR LF line, in the order drawn.
+namespace vorlant::testing::plain {
+
+std::string banner();
+// The spinner and the progress message of `count` passes, the spinner turning
+// from its first position.
+std::string passes(int count);
+std::string completion();
+std::string usage();
+
+}  // namespace vorlant::testing::plain

@@ -1,0 +1,257 @@
+// Runs the built program with its output going to a pipe, as a script or a
+// nightly job would, and checks every byte it writes and leaves behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/end_to_end/expected_output.h"
+#include "tests/end_to_end/listing_samples.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_directory.h"
+
+namespace vorlant::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Every entry of `folder`: a file with its bytes, a folder as "<folder>".
+Files folderContents(const std::filesystem::path& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = entry.is_directory() ? "<folder>" : readFile(entry.path().string());
+  }
+  return files;
+}
+
+Command vorlantIn(const TempDirectory& dir, std::vector<std::string> arguments) {
+  Command command{.program = VORLANT_PROGRAM, .arguments = std::move(arguments)};
+  command.workingDirectory = dir.path().string();
+  return command;
+}
+
+const std::string kListing = samples::withClosingBlock(4);
+const std::string kBulletin = samples::withClosingBlockBulletin(4);
+const std::string kUsageAfterBanner = plain::banner() + plain::usage();
+// The head's four lines and the "*" line are the passes of a closing-block run.
+const std::string kCompleted = plain::banner() + plain::passes(5) + plain::completion();
+
+struct PlainCase {
+  std::string name;
+  Files before;
+  std::vector<std::string> arguments;
+  std::string output;
+  Files after;
+  int status;
+};
+
+void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.name; }
+
+class PlainModeTest : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainModeTest, OutputBulletinAndStatus) {
+  const PlainCase& c = GetParam();
+  const TempDirectory dir;
+  for (const auto& [name, bytes] : c.before) writeFile(dir / name, bytes);
+
+  const RunResult result = runProgram(vorlantIn(dir, c.arguments));
+
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(folderContents(dir.path()), c.after);
+  EXPECT_EQ(result.exitStatus, c.status);
+  EXPECT_EQ(result.terminatingSignal, std::nullopt);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.errorOutput, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PlainModeTest,
+    ::testing::Values(
+        PlainCase{"ClosingBlockOfFour",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"ClosingBlockOfThree",
+                  {{"QUERNAL.TXT", samples::withClosingBlock(3)}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(5) + plain::usage(),
+                  {{"QUERNAL.TXT", samples::withClosingBlock(3)},
+                   {"BULLETIN", samples::withClosingBlockBulletin(3)}},
+                  1},
+        PlainCase{"ClosingBlockOfTwenty",
+                  {{"QUERNAL.TXT", samples::withClosingBlock(20)}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", samples::withClosingBlock(20)}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"StarLineFirst",
+                  {{"QUERNAL.TXT", "*first\r\nA\r\n\r\nC\r\nD\r\nnever\r\n"}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(1) + plain::completion(),
+                  {{"QUERNAL.TXT", "*first\r\nA\r\n\r\nC\r\nD\r\nnever\r\n"},
+                   {"BULLETIN", "@X0B*first\r\n@X0BA\r\n@X0B\r\n@X0BC\r\n@X0BD\r\n"}},
+                  0},
+        PlainCase{"NoClosingBlock",
+                  {{"QUERNAL.TXT", samples::head()}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(4) + plain::usage(),
+                  {{"QUERNAL.TXT", samples::head()}, {"BULLETIN", samples::headBulletin()}},
+                  0},
+        PlainCase{"EmptyListing",
+                  {{"QUERNAL.TXT", ""}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(1) + plain::usage(),
+                  {{"QUERNAL.TXT", ""}, {"BULLETIN", ""}},
+                  1},
+        PlainCase{"CtrlZFirst",
+                  {{"QUERNAL.TXT", "\x1a" + kListing}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(1) + plain::usage(),
+                  {{"QUERNAL.TXT", "\x1a" + kListing}, {"BULLETIN", ""}},
+                  1},
+        PlainCase{"NoArguments",
+                  {{"QUERNAL.TXT", kListing}},
+                  {},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"OneArgument",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"TabBetweenTheNames",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT\tBULLETIN"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"LowerCaseNames",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"quernal.txt", "bulletin"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"bulletin", kBulletin}},
+                  0},
+        PlainCase{"LowerCaseNameOfAnExistingBulletin",
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", "old"}},
+                  {"quernal.txt", "bulletin"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"SeveralAndLeadingBlanks",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"   QUERNAL.TXT     BULLETIN"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"EmptyArgumentsAsBlanks",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"", "QUERNAL.TXT", "", "BULLETIN"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"BlanksAfterTheBulletinName",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "BULLETIN   "},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        PlainCase{"SameFileTwice",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "QUERNAL.TXT"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"SameFileOtherSpelling",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "./quernal.txt"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"MissingListing", {}, {"QUERNAL.TXT", "BULLETIN"}, kUsageAfterBanner, {}, 1},
+        PlainCase{"BulletinInAMissingFolder",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "NOFOLDER/BULLETIN"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1},
+        PlainCase{"LongerBulletinReplaced",
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", std::string(5000, 'x') + "\r\n"}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  kCompleted,
+                  {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
+                  0},
+        // The bulletin's lines only meet the full device when it is closed;
+        // with no keyboard the program does not wait for a key.
+        PlainCase{"BulletinOnAFullDevice",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "/dev/full"},
+                  plain::banner() + plain::passes(5) + plain::usage() + "Disk full\r\n",
+                  {{"QUERNAL.TXT", kListing}},
+                  1}),
+    [](const ::testing::TestParamInfo<PlainCase>& info) { return info.param.name; });
+
+// Standard descriptors that are closed or fail, and a file-size limit: each is
+// a failure of the run, never a death by signal, and never costs the bulletin
+// its lines or mixes screen text into it.
+struct DescriptorCase {
+  std::string name;
+  StandardInput input;
+  StandardOutput output;
+  std::optional<rlim_t> fileSizeLimit;
+  std::string stdoutBytes;
+  std::string bulletin;
+  int status;
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* out) { *out << c.name; }
+
+class StandardDescriptorTest : public ::testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(StandardDescriptorTest, FailsCleanly) {
+  const DescriptorCase& c = GetParam();
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", kListing);
+  Command command = vorlantIn(dir, {"QUERNAL.TXT", "BULLETIN"});
+  command.fileSizeLimit = c.fileSizeLimit;
+
+  const RunResult result = runProgram(command, c.input, c.output);
+
+  EXPECT_EQ(result.output, c.stdoutBytes);
+  EXPECT_EQ(readFile(dir / "BULLETIN"), c.bulletin);
+  EXPECT_EQ(readFile(dir / "QUERNAL.TXT"), kListing);
+  EXPECT_EQ(result.exitStatus, c.status);
+  EXPECT_EQ(result.terminatingSignal, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, StandardDescriptorTest,
+    ::testing::Values(
+        DescriptorCase{"InputClosed", StandardInput::closed(), StandardOutput::capture(),
+                       std::nullopt, kCompleted, kBulletin, 0},
+        DescriptorCase{"InputGivesKeys", StandardInput::bytes("yes\r\n"), StandardOutput::capture(),
+                       std::nullopt, kCompleted, kBulletin, 0},
+        DescriptorCase{"OutputClosed", StandardInput::devNull(), StandardOutput::closed(),
+                       std::nullopt, "", kBulletin, 1},
+        DescriptorCase{"OutputNobodyReads", StandardInput::devNull(),
+                       StandardOutput::pipeClosedAfter(0), std::nullopt, "", kBulletin, 1},
+        DescriptorCase{"OutputOnAFullDevice", StandardInput::devNull(),
+                       StandardOutput::file("/dev/full"), std::nullopt, "", kBulletin, 1},
+        DescriptorCase{"BulletinOverTheFileSizeLimit", StandardInput::devNull(),
+                       StandardOutput::capture(), 50,
+                       plain::banner() + plain::passes(5) + plain::usage() + "Disk full\r\n",
+                       kBulletin.substr(0, 50), 1}),
+    [](const ::testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vorlant::testing
