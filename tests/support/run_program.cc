@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -334,6 +335,18 @@ bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout
   return false;
 }
 
+std::optional<int> descriptorFor(pid_t pid, const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == wanted) {
+      return std::stoi(entry.path().filename().string());
+    }
+  }
+  return std::nullopt;
+}
+
 PtySession::PtySession(const Command& command, TerminalSize size) : command_(command) {
   CStringArray argv = argumentsOf(command_);
   CStringArray envp = environmentOf(command_);
@@ -413,6 +426,20 @@ RunResult PtySession::waitForExit() {
   recordWaitStatus(*waitStatus_, result);
   result.output = output_;
   return result;
+}
+
+std::size_t PtySession::queuedInput() const {
+  int bytes = 0;
+  if (::ioctl(slave_, FIONREAD, &bytes) != 0) throwSystemError("FIONREAD");
+  return static_cast<std::size_t>(bytes);
+}
+
+bool PtySession::waitForQueuedInput(std::size_t bytes) const {
+  while (queuedInput() != bytes) {
+    if (Clock::now() >= deadline_) return false;
+    ::usleep(1000);
+  }
+  return true;
 }
 
 termios PtySession::terminalMode() const {

@@ -106,6 +106,9 @@ RunResult runProgram(const Command& command, const StandardInput& input = Standa
 bool waitUntilBlockedInRead(pid_t pid, int fd,
                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The descriptor on which process `pid` has `path` open, if it has.
+std::optional<int> descriptorFor(pid_t pid, const std::string& path);
+
 // The size of a pseudo-terminal's screen.
 struct TerminalSize {
   unsigned short rows = 25;
@@ -141,6 +144,13 @@ class PtySession {
 
   // The terminal's current mode, as the program left or set it.
   termios terminalMode() const;
+
+  // Bytes typed but not yet read by anyone; in line mode only whole lines
+  // count.
+  std::size_t queuedInput() const;
+  // Typed keys reach the terminal's queue a moment after sendKeys(): waits
+  // until queuedInput() is `bytes`, or Command::timeout has passed.
+  bool waitForQueuedInput(std::size_t bytes) const;
 
   pid_t pid() const noexcept { return pid_; }
 

@@ -128,6 +128,19 @@ TEST(WaitUntilBlockedInReadTest, TellsWhichDescriptorIsRead) {
   EXPECT_FALSE(waitUntilBlockedInRead(session.pid(), 0, std::chrono::milliseconds(100)));
 }
 
+TEST(PtySessionTest, FindsOpenFilesAndQueuedKeys) {
+  const TempDirectory dir;
+  const std::string file = dir / "held";
+  writeFile(file, "x");
+  PtySession session(shell("exec 5<'" + file + "'; echo ready; exec sleep 30"));
+  ASSERT_TRUE(session.waitForOutput("ready"));
+  EXPECT_EQ(descriptorFor(session.pid(), file), 5);
+  EXPECT_EQ(descriptorFor(session.pid(), dir / "other"), std::nullopt);
+  EXPECT_EQ(session.queuedInput(), 0u);
+  session.sendKeys("ab\r");
+  EXPECT_TRUE(session.waitForQueuedInput(3));
+}
+
 TEST(PtySessionTest, CtrlCReachesTheProgramAsSigint) {
   PtySession session(shell("echo ready; exec sleep 30"));
   ASSERT_TRUE(session.waitForOutput("ready"));
