@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "textfile/text_line_reader.h"
 
@@ -31,17 +32,56 @@ constexpr std::size_t kLastColumnFirst = 65;
 constexpr std::string_view kLastColumnCode = "@X0C";
 
 constexpr std::size_t kCodeLength = 4;
-constexpr std::size_t kLongestRendering =
-    TextLineReader::kMaxLineLength + (kFixedColumns.size() + 1) * kCodeLength;
+constexpr std::size_t kCodesLength = (kFixedColumns.size() + 1) * kCodeLength;
+constexpr std::size_t kLongestRendering = TextLineReader::kMaxLineLength + kCodesLength;
+
+char* putBytes(char* out, std::string_view bytes) {
+  // An empty view may carry no pointer at all, which memcpy must not get.
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+// Each fixed column of a line that reaches the last one, with its code. The
+// sizes are constants, so every copy compiles to a few plain moves: this is
+// the form most listing lines take.
+template <std::size_t I = 0>
+char* putFixedColumns(char* out, const char* line) {
+  if constexpr (I < kFixedColumns.size()) {
+    constexpr Column column = kFixedColumns[I];
+    std::memcpy(out, column.code.data(), kCodeLength);
+    std::memcpy(out + kCodeLength, line + column.first, column.length);
+    return putFixedColumns<I + 1>(out + kCodeLength + column.length, line);
+  }
+  return out;
+}
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  std::size_t length = text.size();
+  while (length != 0 && text[length - 1] == ' ') --length;
+  return text.substr(0, length);
+}
+
+// Writes the six columns of a DataRow with their codes; returns one past the
+// last byte written.
+char* putDataRow(char* out, std::string_view line) {
+  if (line.size() >= kLastColumnFirst) {
+    out = putFixedColumns(out, line.data());
+  } else {
+    for (const Column& column : kFixedColumns) {
+      out = putBytes(out, column.code);
+      if (column.first < line.size()) out = putBytes(out, line.substr(column.first, column.length));
+    }
+  }
+  out = putBytes(out, kLastColumnCode);
+  if (line.size() > kLastColumnFirst) {
+    out = putBytes(out, withoutTrailingBlanks(line.substr(kLastColumnFirst)));
+  }
+  return out;
 }
 
 }  // namespace
 
-BulletinFormatter::BulletinFormatter() { rendered_.reserve(kLongestRendering); }
+BulletinFormatter::BulletinFormatter() : rendered_(kLongestRendering, '\0') {}
 
 LineForm BulletinFormatter::decideForm(std::string_view line,
                                        const LineHistory& history) const noexcept {
@@ -59,31 +99,28 @@ LineForm BulletinFormatter::decideForm(std::string_view line,
 }
 
 std::string_view BulletinFormatter::render(LineForm form, std::string_view line) {
-  rendered_.clear();
+  // Lines come from the reader, which keeps them within kMaxLineLength; a
+  // longer one from elsewhere still gets room rather than being cut.
+  if (line.size() + kCodesLength > rendered_.size()) rendered_.resize(line.size() + kCodesLength);
+  char* const begin = rendered_.data();
+  char* end = begin;
   switch (form) {
     case LineForm::BlankLine:
       break;
     case LineForm::RuleLine:
-      rendered_.append(kRuleCode).append(line);
+      end = putBytes(putBytes(end, kRuleCode), line);
       break;
     case LineForm::TextLine:
-      rendered_.append(kTextCode).append(line);
+      end = putBytes(putBytes(end, kTextCode), line);
       break;
     case LineForm::TrailerBlock:
-      rendered_.append(kTrailerCode).append(line);
+      end = putBytes(putBytes(end, kTrailerCode), line);
       break;
     case LineForm::DataRow:
-      for (const Column& column : kFixedColumns) {
-        rendered_.append(column.code);
-        if (column.first < line.size()) rendered_.append(line.substr(column.first, column.length));
-      }
-      rendered_.append(kLastColumnCode);
-      if (kLastColumnFirst < line.size()) {
-        rendered_.append(withoutTrailingBlanks(line.substr(kLastColumnFirst)));
-      }
+      end = putDataRow(end, line);
       break;
   }
-  return rendered_;
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 }  // namespace vorlant

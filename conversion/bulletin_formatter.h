@@ -30,6 +30,8 @@ class BulletinFormatter {
   std::string_view render(LineForm form, std::string_view line);
 
  private:
+  // Sized once for the longest line a reader hands out and all its codes, so
+  // that rendering only copies bytes; a longer line makes it grow.
   std::string rendered_;
 };
 
