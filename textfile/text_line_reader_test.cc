@@ -117,6 +117,7 @@ const ByteCase kNulCases[] = {
     {"NulBeforeCrGivesEmptyLine", "\0\r\n"s, {""}},
     {"NulAfterLastLineEndGivesEmptyLine", "A\r\n\0"s, {"A", ""}},
     {"NulThenCtrlZ", "A\0\x1a"s, {"A"}},
+    {"NulAfterLastLineEndIsStillALine", "A\r\n\0\x1a"s, {"A", ""}},
 };
 INSTANTIATE_TEST_SUITE_P(Nul, ReaderByteCaseTest, ::testing::ValuesIn(kNulCases),
                          [](const auto& info) { return std::string(info.param.name); });
