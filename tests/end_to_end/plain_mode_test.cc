@@ -253,5 +253,33 @@ INSTANTIATE_TEST_SUITE_P(
                        kBulletin.substr(0, 50), 1}),
     [](const ::testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
 
+// With descriptors 0 and 1 closed, the listing and the bulletin would be
+// opened on them, and once the screen's buffer filled up its text would go
+// into the bulletin. The listing is long enough for that. Instead the screen's
+// write fails, which ends the run there: the bulletin keeps the lines
+// converted so far, and nothing else.
+TEST(StandardDescriptorTest, ScreenTextNeverLandsInTheBulletin) {
+  const std::string line = "- rule\r\n";
+  const std::string bulletinLine = "@X0A- rule\r\n";
+  std::string listing;
+  std::string bulletin;
+  for (int i = 0; i < 10000; ++i) {
+    listing += line;
+    bulletin += bulletinLine;
+  }
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", listing);
+
+  const RunResult result = runProgram(vorlantIn(dir, {"QUERNAL.TXT", "BULLETIN"}),
+                                      StandardInput::closed(), StandardOutput::closed());
+
+  const std::string written = readFile(dir / "BULLETIN");
+  EXPECT_FALSE(written.empty());
+  EXPECT_TRUE(bulletin.starts_with(written)) << written.substr(0, 200);
+  EXPECT_EQ(written.size() % bulletinLine.size(), 0u);
+  EXPECT_EQ(readFile(dir / "QUERNAL.TXT"), listing);
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
 }  // namespace
 }  // namespace vorlant::testing

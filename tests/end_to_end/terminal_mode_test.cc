@@ -1,0 +1,305 @@
+// Runs the built program at a terminal (a pseudo-terminal the test drives as
+// its user), rebuilds the screen from what it sent, and checks the screen
+// cell by cell, the terminal's mode and how the program ended.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "conversion/screen_layout.h"
+#include "tests/end_to_end/listing_samples.h"
+#include "tests/end_to_end/screen_grid.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_directory.h"
+#include "textfile/file_descriptor.h"
+
+namespace vorlant::testing {
+namespace {
+
+constexpr std::string_view kMessage = "Converting QUERNAL.TXT to bulletin";
+constexpr std::string_view kCommandForm = "         VORLANT quernal.txt bulletin";
+constexpr std::string_view kRestoreForeground = "\x1b[39m";
+
+Command vorlantAtTerminal(const TempDirectory& dir, std::vector<std::string> arguments) {
+  Command command{.program = VORLANT_PROGRAM, .arguments = std::move(arguments)};
+  command.workingDirectory = dir.path().string();
+  command.addEnvironment = {{"TERM", "xterm"}};
+  return command;
+}
+
+ScreenGrid screenOf(const std::string& output) {
+  ScreenGrid screen;
+  screen.feed(output);
+  return screen;
+}
+
+bool echoes(const termios& mode) { return (mode.c_lflag & ECHO) != 0; }
+bool readsLines(const termios& mode) { return (mode.c_lflag & ICANON) != 0; }
+
+// Rows 1 to 3, each in its colour.
+void expectBanner(const ScreenGrid& screen) {
+  const std::string credit(screen::kBanner[2]);
+  EXPECT_EQ(screen.text(1), "Vorlanth v1.0");
+  EXPECT_TRUE(screen.hasColour(1, 1, 13, 15));
+  EXPECT_EQ(screen.text(2), "- converts QUERNAL.TXT to an @coded bulletin");
+  EXPECT_TRUE(screen.hasColour(2, 1, 44, 11));
+  EXPECT_EQ(screen.text(3), credit.substr(0, credit.find_last_not_of(' ') + 1));
+  EXPECT_TRUE(screen.hasColour(3, 1, static_cast<int>(credit.size()), 9));
+  EXPECT_EQ(screen.text(4), "");
+}
+
+// The spinner showing `spinner` and the progress message, on row 5.
+void expectProgress(const ScreenGrid& screen, char spinner) {
+  EXPECT_EQ(screen.text(5), std::string(" ") + spinner + " " + std::string(kMessage));
+  EXPECT_TRUE(screen.hasColour(5, 2, 1, 14));
+  EXPECT_TRUE(screen.hasColour(5, 4, static_cast<int>(kMessage.size()), 12));
+}
+
+// The usage text with its empty first line on `row`; nothing below it.
+void expectUsageFrom(const ScreenGrid& screen, int row) {
+  EXPECT_EQ(screen.text(row), "");
+  EXPECT_EQ(screen.text(row + 1), "SYNTAX:");
+  EXPECT_TRUE(screen.hasColour(row + 1, 1, 7, 7));
+  EXPECT_EQ(screen.text(row + 2), kCommandForm);
+  EXPECT_TRUE(screen.hasColour(row + 2, 10, static_cast<int>(kCommandForm.size()) - 9, 7));
+  for (int r = row + 3; r <= 25; ++r) EXPECT_EQ(screen.text(r), "") << "row " << r;
+  EXPECT_EQ(screen.cursorRow(), row + 4);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+}
+
+// What every run sends: the screen cleared first, the terminal's own
+// foreground put back last, and no sequence outside the ones it is known by.
+void expectCleanOutput(const std::string& output, const ScreenGrid& screen) {
+  EXPECT_TRUE(output.starts_with("\x1b[H\x1b[2J"));
+  EXPECT_TRUE(output.ends_with(kRestoreForeground));
+  EXPECT_EQ(screen.colour(), ScreenGrid::kDefaultColour);
+  EXPECT_EQ(screen.unknown(), std::vector<std::string>{});
+}
+
+TEST(TerminalModeTest, CompletedRunEndsInDone) {
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
+  PtySession session(vorlantAtTerminal(dir, {"quernal.txt", "bulletin"}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  EXPECT_EQ(screen.text(5), "  Done!");
+  EXPECT_TRUE(screen.hasColour(5, 2, 49, 10));
+  EXPECT_TRUE(screen.hasColour(5, 1, 1, ScreenGrid::kDefaultColour));
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
+  EXPECT_EQ(screen.cursorRow(), 6);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(readFile(dir / "bulletin"), samples::withClosingBlockBulletin(4));
+}
+
+TEST(TerminalModeTest, NoArgumentsShowsTheUsageFromRowFour) {
+  const TempDirectory dir;
+  PtySession session(vorlantAtTerminal(dir, {}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 1);
+  expectBanner(screen);
+  expectUsageFrom(screen, 4);
+  expectCleanOutput(result.output, screen);
+}
+
+TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage) {
+  const TempDirectory dir;
+  // Six lines: the spinner stops in its second position.
+  writeFile(dir / "QUERNAL.TXT", samples::head() + "-----\r\n=====\r\n");
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  expectProgress(screen, '/');
+  expectUsageFrom(screen, 6);
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin() + "@X0A-----\r\n@X0A=====\r\n");
+}
+
+// A redraw takes some sixty bytes; one per line would be six megabytes here.
+TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
+  constexpr int kLines = 100000;
+  const TempDirectory dir;
+  std::string listing;
+  for (int i = 0; i < kLines; ++i) listing += "- rule\r\n";
+  writeFile(dir / "QUERNAL.TXT", listing);
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_LT(result.output.size(), static_cast<std::size_t>(kLines));
+  expectBanner(screen);
+  expectProgress(screen, "|/-\\"[(kLines - 1) % 4]);
+  expectUsageFrom(screen, 6);
+  EXPECT_EQ(std::filesystem::file_size(dir / "BULLETIN"),
+            kLines * std::string("@X0A- rule\r\n").size());
+}
+
+// A listing fed through a FIFO, so that a test can catch the run in the
+// middle, waiting for the rest of it.
+class ListingPipe {
+ public:
+  explicit ListingPipe(std::string path) : path_(std::move(path)) {
+    if (::mkfifo(path_.c_str(), 0600) != 0) {
+      throw std::system_error(errno, std::generic_category(), "mkfifo");
+    }
+  }
+
+  // Waits for the program to open the listing, then holds the writing end.
+  void connect() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!writer_.isOpen() && std::chrono::steady_clock::now() < deadline) {
+      writer_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      if (!writer_.isOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(writer_.isOpen()) << "the program never opened its listing";
+    ::fcntl(writer_.get(), F_SETFL, 0);
+  }
+
+  void write(const std::string& bytes) {
+    ASSERT_EQ(::write(writer_.get(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The end of the listing.
+  void close() { writer_ = FileDescriptor(); }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  FileDescriptor writer_;
+};
+
+// Starts a run on a FIFO listing and returns once the program has converted
+// `head` and sleeps waiting to see whether more of the listing follows.
+void startRunWaitingForMore(PtySession& session, ListingPipe& listing, const std::string& head) {
+  listing.connect();
+  listing.write(head);
+  // The program's open() may not have returned yet when the FIFO connects.
+  std::optional<int> fd;
+  for (int tries = 0; !fd && tries < 20000; ++tries) {
+    fd = descriptorFor(session.pid(), listing.path());
+    if (!fd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(fd.has_value()) << "the listing is not open";
+  ASSERT_TRUE(waitUntilBlockedInRead(session.pid(), *fd));
+}
+
+// Keys typed during a run, the break key among them, neither show on the
+// screen nor stop the run; what was typed after the break stays queued for
+// whoever reads the terminal next.
+TEST(TerminalModeTest, KeysTypedDuringTheRunLeaveTheScreenAlone) {
+  const TempDirectory dir;
+  ListingPipe listing(dir / "QUERNAL.TXT");
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+  EXPECT_FALSE(echoes(session.terminalMode()));
+
+  // The break key throws away what was typed before it.
+  session.sendKeys("abc\x03typed\r");
+  ASSERT_TRUE(session.waitForQueuedInput(6));
+  const std::string rest = samples::withClosingBlock(4).substr(samples::head().size());
+  listing.write(rest);
+  listing.close();
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  EXPECT_EQ(screen.text(5), "  Done!");
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(result.output.find("typed"), std::string::npos);
+  EXPECT_EQ(result.output.find("^C"), std::string::npos);
+  EXPECT_TRUE(echoes(session.terminalMode()));
+  EXPECT_EQ(session.queuedInput(), 6u);
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
+}
+
+// A signal that asks the program to end finds it waiting for a slow listing:
+// the lines so far reach the bulletin, the terminal gets its echo and colour
+// back, the usage text shows, and the program dies by that same signal.
+class StopSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalTest, EndsTheRunCleanlyAndThenDiesByIt) {
+  const int stopSignal = GetParam();
+  const TempDirectory dir;
+  ListingPipe listing(dir / "QUERNAL.TXT");
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+  ASSERT_FALSE(echoes(session.terminalMode()));
+
+  session.sendSignal(stopSignal);
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.terminatingSignal, stopSignal);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_TRUE(echoes(session.terminalMode()));
+  EXPECT_TRUE(readsLines(session.terminalMode()));
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin());
+  expectBanner(screen);
+  // The fourth pass was looking ahead for a fifth line.
+  expectProgress(screen, '\\');
+  expectUsageFrom(screen, 6);
+  expectCleanOutput(result.output, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// At a terminal, a bulletin that cannot be written out is reported and the
+// program waits for one key, in single-key mode without echo, before it ends.
+TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", samples::head());
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "/dev/full"}));
+  ASSERT_TRUE(session.waitForOutput("Hit any key to return to system"));
+  ASSERT_TRUE(waitUntilBlockedInRead(session.pid(), 0));
+  EXPECT_FALSE(echoes(session.terminalMode()));
+  EXPECT_FALSE(readsLines(session.terminalMode()));
+
+  session.sendKeys("q");
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(echoes(session.terminalMode()));
+  EXPECT_TRUE(readsLines(session.terminalMode()));
+  EXPECT_EQ(session.queuedInput(), 0u);
+  expectBanner(screen);
+  expectProgress(screen, '\\');
+  EXPECT_EQ(screen.text(6), "");
+  EXPECT_EQ(screen.text(7), "SYNTAX:");
+  EXPECT_EQ(screen.text(8), kCommandForm);
+  EXPECT_EQ(screen.text(9), "");
+  EXPECT_EQ(screen.text(10), "Disk full");
+  EXPECT_TRUE(screen.hasColour(10, 1, 9, 7));
+  EXPECT_EQ(screen.text(11), "Hit any key to return to system");
+  EXPECT_EQ(screen.text(12), "");
+  expectCleanOutput(result.output, screen);
+}
+
+}  // namespace
+}  // namespace vorlant::testing
