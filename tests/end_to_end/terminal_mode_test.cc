@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conversion/screen_layout.h"
+#include "tests/end_to_end/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/end_to_end/screen_grid.h"
 #include "tests/support/run_program.h"
@@ -299,6 +300,39 @@ TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
   EXPECT_EQ(screen.text(11), "Hit any key to return to system");
   EXPECT_EQ(screen.text(12), "");
   expectCleanOutput(result.output, screen);
+}
+
+// A terminal that TERM does not name, or names "dumb", gets the plain lines
+// that a file would (the terminal turning each line end into CR CR LF), with
+// no control sequence at all.
+TEST(TerminalModeTest, TerminalWithoutAUsableTermGetsPlainLines) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> term;
+  };
+  const Case cases[] = {{"unset", std::nullopt}, {"empty", ""}, {"dumb", "dumb"}};
+  for (const Case& c : cases) {
+    const TempDirectory dir;
+    writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
+    Command command = vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"});
+    command.addEnvironment.clear();
+    if (c.term) {
+      command.addEnvironment = {{"TERM", *c.term}};
+    } else {
+      command.removeEnvironment = {"TERM"};
+    }
+    PtySession session(command);
+    const RunResult result = session.waitForExit();
+
+    std::string expected = plain::banner() + plain::passes(5) + plain::completion();
+    for (std::size_t at = expected.find('\n'); at != std::string::npos;
+         at = expected.find('\n', at + 2)) {
+      expected.insert(at, 1, '\r');
+    }
+    EXPECT_EQ(result.output, expected) << c.name;
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4)) << c.name;
+  }
 }
 
 }  // namespace
