@@ -210,49 +210,39 @@ TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
 }
 
 // A stop request ends the run at the next line, through the usage exit, with
-// every line converted so far in the bulletin.
+// every line converted so far in the bulletin; a close failure is then
+// reported, but the program does not wait for a key.
 TEST(ConversionRunStopTest, EndsAtTheNextLine) {
-  const TempDirectory dir;
-  testing::writeFile(dir / "LIST", "-1\r\n-2\r\n-3\r\n-4\r\n");
-  RecordingConsole console;
-  StopFlag stop;
-  console.onLine = [&stop](std::string_view text) {
-    if (text == "/") stop.request(SIGTERM);
+  struct Case {
+    const char* name;
+    std::string listing;
+    std::string bulletinName;
+    char stopAtSpinner;  // the stop is requested as this spinner is drawn
+    Calls calls;
+    std::optional<std::string> bulletin;  // of @/BULL
   };
-  ConversionRun run(console, stop);
-
-  EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
-  EXPECT_EQ(console.calls, banner() + passes(2) + usage());
-  EXPECT_EQ(testing::readFile(dir / "BULL"), "@X0A-1\r\n@X0A-2\r\n");
-}
-
-TEST(ConversionRunStopTest, EndsInsideTheClosingBlock) {
-  const TempDirectory dir;
-  testing::writeFile(dir / "LIST", "*1\r\n2\r\n3\r\n4\r\n5\r\n");
-  RecordingConsole console;
-  StopFlag stop;
-  console.onLine = [&stop](std::string_view text) {
-    if (text == "|") stop.request(SIGHUP);
+  const Case cases[] = {
+      {"in the loop", "-1\r\n-2\r\n-3\r\n-4\r\n", "@/BULL", '/', banner() + passes(2) + usage(),
+       "@X0A-1\r\n@X0A-2\r\n"},
+      {"in the closing block", "*1\r\n2\r\n3\r\n4\r\n5\r\n", "@/BULL", '|',
+       banner() + passes(1) + usage(), "@X0B*1\r\n"},
+      {"before a close failure", "-1\r\n-2\r\n", "/dev/full", '|',
+       banner() + passes(1) + usageLines() + closeFailure("Disk full", false), std::nullopt},
   };
-  ConversionRun run(console, stop);
+  for (const Case& c : cases) {
+    const TempDirectory dir;
+    testing::writeFile(dir / "LIST", c.listing);
+    RecordingConsole console;
+    StopFlag stop;
+    console.onLine = [&stop, &c](std::string_view text) {
+      if (text == std::string(1, c.stopAtSpinner)) stop.request(SIGTERM);
+    };
+    ConversionRun run(console, stop);
 
-  EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usage());
-  EXPECT_EQ(testing::readFile(dir / "BULL"), "@X0B*1\r\n");
-}
-
-TEST(ConversionRunStopTest, CloseFailureAfterAStopDoesNotWaitForAKey) {
-  const TempDirectory dir;
-  testing::writeFile(dir / "LIST", "-1\r\n-2\r\n");
-  RecordingConsole console;
-  StopFlag stop;
-  console.onLine = [&stop](std::string_view text) {
-    if (text == "|") stop.request(SIGTERM);
-  };
-  ConversionRun run(console, stop);
-
-  EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure("Disk full", false));
+    EXPECT_EQ(run.run(inDirectory("@/LIST " + c.bulletinName, dir)), RunOutcome::kFailed) << c.name;
+    EXPECT_EQ(console.calls, c.calls) << c.name;
+    EXPECT_EQ(contentsIfAny(dir / "BULL"), c.bulletin) << c.name;
+  }
 }
 
 // Standard output that cannot be written is a failure like any other: the
