@@ -4,8 +4,21 @@
 
 namespace vorlant {
 
+namespace {
+
+// A job in the background may not change its terminal: the attempt would stop
+// it with SIGTTOU, so that a run started with "&" would never finish. Keys
+// typed meanwhile go to the foreground job, so there is no echo to keep off
+// the screen either, and the job in the foreground has set the mode it wants.
+bool inBackground(int fd) noexcept {
+  const pid_t foreground = ::tcgetpgrp(fd);
+  return foreground != -1 && foreground != ::getpgrp();
+}
+
+}  // namespace
+
 TerminalModeGuard::TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept : fd_(fd) {
-  if (::tcgetattr(fd_, &saved_) != 0) return;
+  if (::tcgetattr(fd_, &saved_) != 0 || inBackground(fd_)) return;
   termios changed = saved_;
   changed.c_lflag &= ~localFlagsOff;
   if ((localFlagsOff & ICANON) != 0) {
@@ -17,7 +30,7 @@ TerminalModeGuard::TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept : 
 }
 
 TerminalModeGuard::~TerminalModeGuard() {
-  if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  if (active_ && !inBackground(fd_)) ::tcsetattr(fd_, TCSANOW, &saved_);
 }
 
 void waitForKeyPress(int keyboardFd) noexcept {

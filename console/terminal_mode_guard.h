@@ -6,7 +6,8 @@ namespace vorlant {
 
 // Turns local-mode flags of a terminal off (ECHO, ICANON) for as long as it
 // lives, and puts the saved mode back on every path. Does nothing when the
-// descriptor is not a terminal. Changes take effect at once, without
+// descriptor is not a terminal, or is the controlling terminal of a process
+// running in the background. Changes take effect at once, without
 // discarding typed input: it stays queued for whoever reads next.
 class TerminalModeGuard {
  public:
