@@ -302,6 +302,27 @@ TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
   expectCleanOutput(result.output, screen);
 }
 
+// A run started in the background of a job-control shell leaves the
+// terminal's mode alone (changing it would stop the job) and simply finishes.
+TEST(TerminalModeTest, BackgroundRunFinishes) {
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
+  Command command{.program = "/bin/sh",
+                  .arguments = {"-c", "set -m; '" VORLANT_PROGRAM
+                                      "' QUERNAL.TXT BULLETIN & wait $!; echo status=$?"}};
+  command.workingDirectory = dir.path().string();
+  command.addEnvironment = {{"TERM", "xterm"}};
+  command.timeout = std::chrono::seconds(10);
+  PtySession session(command);
+  const termios before = session.terminalMode();
+  const RunResult result = session.waitForExit();
+
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_NE(result.output.find("status=0"), std::string::npos) << result.output;
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
+  EXPECT_EQ(session.terminalMode().c_lflag, before.c_lflag);
+}
+
 // A terminal that TERM does not name, or names "dumb", gets the plain lines
 // that a file would (the terminal turning each line end into CR CR LF), with
 // no control sequence at all.
