@@ -233,8 +233,12 @@ class ChildPipes {
 int waitForChild(pid_t pid, Clock::time_point deadline, RunResult& result) {
   for (;;) {
     int status = 0;
-    const pid_t done = ::waitpid(pid, &status, result.timedOut ? 0 : WNOHANG);
-    if (done == pid) return status;
+    rusage usage{};
+    const pid_t done = ::wait4(pid, &status, result.timedOut ? 0 : WNOHANG, &usage);
+    if (done == pid) {
+      result.maxResidentKilobytes = usage.ru_maxrss;
+      return status;
+    }
     if (done == -1 && errno != EINTR) throwSystemError("waitpid");
     if (!result.timedOut && Clock::now() >= deadline) {
       ::kill(pid, SIGKILL);

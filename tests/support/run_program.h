@@ -92,6 +92,8 @@ struct RunResult {
   std::optional<int> terminatingSignal;
   // The program outlived Command::timeout and was killed.
   bool timedOut = false;
+  // The program's peak resident memory in KiB (runProgram only).
+  long maxResidentKilobytes = 0;
 };
 
 // Starts `command` with the given standard input and output (standard error
