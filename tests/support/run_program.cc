@@ -342,11 +342,14 @@ bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout
 std::optional<int> descriptorFor(pid_t pid, const std::string& path) {
   std::error_code error;
   const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  // A file that does not exist is open nowhere; without this check its empty
+  // path would match a descriptor that closes while it is being looked at.
+  if (error) return std::nullopt;
   const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
   for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
-    if (std::filesystem::read_symlink(entry.path(), error) == wanted) {
-      return std::stoi(entry.path().filename().string());
-    }
+    std::error_code gone;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), gone);
+    if (!gone && target == wanted) return std::stoi(entry.path().filename().string());
   }
   return std::nullopt;
 }
