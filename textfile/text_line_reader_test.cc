@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/temp_directory.h"
+#include "textfile/file_descriptor.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {
@@ -396,14 +397,14 @@ TEST(TextLineReaderOpenTest, ReadsAFifo) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Holding both ends keeps open() of the reading end from blocking and keeps
   // the written bytes in the pipe until the reader has its own end.
-  const int both = ::open(fifo.c_str(), O_RDWR);
-  ASSERT_GE(both, 0);
+  FileDescriptor both(::open(fifo.c_str(), O_RDWR));
+  ASSERT_TRUE(both.isOpen());
   const std::string bytes =
       "A\r\nB\n\rC\0D\r\n\x1a"
       "E"s;
-  ASSERT_EQ(::write(both, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ASSERT_EQ(::write(both.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   TextLineReader reader = TextLineReader::open(fifo);
-  ::close(both);
+  both.close();
   EXPECT_EQ(readAllAskingAtEnd(reader), (std::vector<std::string>{"A", "B\n\rCD"}));
 }
 

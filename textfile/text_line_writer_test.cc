@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/temp_directory.h"
+#include "textfile/file_descriptor.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
 
@@ -146,14 +147,14 @@ TEST(TextLineWriterDeviceTest, FifoIsWrittenAsItIs) {
   TempDirectory directory;
   const std::string fifo = directory / "FIFO";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int readingEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(readingEnd, 0);
+  FileDescriptor readingEnd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_TRUE(readingEnd.isOpen());
   TextLineWriter writer = TextLineWriter::create(fifo);
   writer.writeLine("through");
   writer.close();
   char bytes[32];
-  const ssize_t got = ::read(readingEnd, bytes, sizeof bytes);
-  ::close(readingEnd);
+  const ssize_t got = ::read(readingEnd.get(), bytes, sizeof bytes);
+  readingEnd.close();
   ASSERT_GE(got, 0);
   EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(got)), "through\r\n");
 }

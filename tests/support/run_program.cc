@@ -65,7 +65,9 @@ CStringArray environmentOf(const Command& command) {
   for (char** entry = environ; *entry != nullptr; ++entry) {
     if (!replacedOrRemoved(*entry)) strings.emplace_back(*entry);
   }
-  for (const auto& [name, value] : command.addEnvironment) strings.push_back(name + "=" + value);
+  for (const auto& [name, value] : command.addEnvironment) {
+    strings.push_back(std::string(name).append("=").append(value));
+  }
   return CStringArray(std::move(strings));
 }
 
