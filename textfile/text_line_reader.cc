@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,13 +51,14 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   if (kept != 0 && keepFrom != 0) std::memmove(buffer_.get(), buffer_.get() + keepFrom, kept);
   next_ -= keepFrom;
   end_ = kept;
+  nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
   const ssize_t got = ::read(file_.get(), buffer_.get() + end_, kBufferSize - end_);
   if (got < 0) throwSystemError("read");
   end_ += static_cast<std::size_t>(got);
   return static_cast<std::size_t>(got);
 }
 
-bool TextLineReader::atEnd() {
+bool TextLineReader::lookAhead() {
   while (!ended_) {
     if (next_ == end_ && refill(end_) == 0) {
       ended_ = true;
@@ -69,6 +71,18 @@ bool TextLineReader::atEnd() {
     }
   }
   return true;
+}
+
+void TextLineReader::findOrdinaryEnd() {
+  const auto find = [this](char byte) {
+    const void* found = std::memchr(buffer_.get() + next_, byte, end_ - next_);
+    return found == nullptr
+               ? end_
+               : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+  };
+  if (nextNul_ < next_ || nextNul_ > end_) nextNul_ = find(kNul);
+  if (nextCtrlZ_ < next_ || nextCtrlZ_ > end_) nextCtrlZ_ = find(kCtrlZ);
+  ordinaryEnd_ = std::min(nextNul_, nextCtrlZ_);
 }
 
 std::string_view TextLineReader::finishLine(std::size_t segmentStart, std::size_t segmentEnd,
@@ -86,6 +100,26 @@ std::string_view TextLineReader::finishLine(std::size_t segmentStart, std::size_
 std::string_view TextLineReader::readLine() {
   if (atEnd()) throw std::system_error(TextFileError::kReadPastEnd);
 
+  // Most lines end in a CR, with an LF after it, inside the buffer and hold no
+  // NUL: the line is a view of the bytes before the CR. Where the buffer is
+  // known to hold no NUL or Ctrl-Z, memchr finds that CR faster than a scan
+  // for all three bytes could. (The one comparison catches ordinaryEnd_ out
+  // of date on either side.)
+  if (ordinaryEnd_ - next_ > end_ - next_) findOrdinaryEnd();
+  const char* const base = buffer_.get();
+  const char* const begin = base + next_;
+  const auto* const cr =
+      static_cast<const char*>(std::memchr(begin, kCarriageReturn, ordinaryEnd_ - next_));
+  if (cr != nullptr && base + end_ - cr >= 2 && (cr == begin || cr[-1] != kLineFeed)) {
+    next_ = static_cast<std::size_t>(cr + 1 - base) + (cr[1] == kLineFeed ? 1 : 0);
+    const auto length = static_cast<std::size_t>(cr - begin);
+    if (length > kMaxLineLength) throwLineTooLong();
+    return {begin, length};
+  }
+  return readUnusualLine();
+}
+
+std::string_view TextLineReader::readUnusualLine() {
   // The line is the bytes [segment, scan) of the buffer, after assembled_ when
   // a NUL had to be cut out of it. Lines without NUL are handed out as views
   // into the buffer; a line that runs past the buffer's end is moved to its

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/byte_scan.h"
 #include "textfile/file_descriptor.h"
 
 namespace vorlant {
@@ -47,18 +48,35 @@ class TextLineReader {
 
   // True when no further line can be read: the next byte is missing or is a
   // Ctrl-Z. Consumes nothing that a line could hold.
-  bool atEnd();
+  bool atEnd() {
+    // Asked once or twice per line: mostly the next byte is already buffered.
+    if (!ended_ && !skipLineFeed_ && next_ != end_) {
+      ended_ = buffer_[next_] == kCtrlZ;
+      return ended_;
+    }
+    return lookAhead();
+  }
 
   void close();
 
   FileIdentity identity() const noexcept { return identity_; }
 
  private:
+  static constexpr std::size_t kOutOfDate = static_cast<std::size_t>(-1);
+
   TextLineReader(FileDescriptor file, FileIdentity identity);
 
   // Moves the bytes from `keepFrom` on to the front of the buffer and reads
   // more behind them. Returns the number of bytes read; 0 at end of file.
   std::size_t refill(std::size_t keepFrom);
+  // atEnd() for when more has to be read, or an LF skipped, before the next
+  // byte can be seen.
+  bool lookAhead();
+  // readLine() for a line that holds a NUL or a CR after an LF, or that runs
+  // past the bytes buffered so far.
+  std::string_view readUnusualLine();
+  // Brings ordinaryEnd_ up to date.
+  void findOrdinaryEnd();
   std::string_view finishLine(std::size_t segmentStart, std::size_t segmentEnd, bool assembling);
 
   FileDescriptor file_;
@@ -66,6 +84,13 @@ class TextLineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t next_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;   // one past the last byte read into buffer_
+  // The next NUL and the next Ctrl-Z in buffer_ (end_ when there is none),
+  // found once per buffer rather than once per line, and the nearer of them:
+  // up to it the buffer holds only bytes that a line keeps or a CR. Each is
+  // out of date when below next_ or beyond end_.
+  std::size_t nextNul_ = kOutOfDate;
+  std::size_t nextCtrlZ_ = kOutOfDate;
+  std::size_t ordinaryEnd_ = kOutOfDate;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them
