@@ -32,3 +32,4 @@ for target in text_line_reader conversion; do
   grep -E '^#[0-9]+[[:space:]]+DONE' "$log"
   grep -E '^stat::number_of_executed_units' "$log"
 done
+echo "20-fuzz took ${SECONDS} s"

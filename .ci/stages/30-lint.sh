@@ -32,3 +32,4 @@ for build in "$ci_build" "$fuzz_build"; do
     --template='{file}:{line}: {severity}: {message} [{id}]'
 done
 echo "clang-tidy and cppcheck found nothing"
+echo "30-lint took ${SECONDS} s"

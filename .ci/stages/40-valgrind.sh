@@ -21,7 +21,7 @@ cd "$work"
 
 # Exit status 99 is valgrind's own: a memory error or a leak.
 memcheck=(valgrind --quiet --error-exitcode=99 --leak-check=full
-  --errors-for-leak-kinds=definite,indirect,possible)
+  "--errors-for-leak-kinds=definite,indirect,possible")
 runs=0
 failures=0
 
@@ -105,3 +105,4 @@ done
 
 echo "$runs runs under memcheck, $failures failed"
 [ "$failures" -eq 0 ]
+echo "40-valgrind took ${SECONDS} s"
