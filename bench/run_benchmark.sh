@@ -13,12 +13,16 @@
 # as a run on the small sample listing. A failed check exits non-zero; the
 # figures are only reported.
 #
-# Settings (environment):
-#   VORLANT_BENCH_BUILD_DIR  build directory (default: build/bench)
-#   VORLANT_BENCH_DIR        where the listings go (default: /dev/shm)
-#   VORLANT_BENCH_MB         size of the timed listing in MB (default: 256)
-#   VORLANT_BENCH_ROUNDS     timed rounds (default: 9)
-#   VORLANT_BENCH_SEED       seed of the generated listings (default: 1)
+# Settings (environment); smaller sizes make a quick check of the same steps:
+#   VORLANT_BENCH_BUILD_DIR       build directory (default: build/bench)
+#   VORLANT_BENCH_DIR             where the listings go (default: /dev/shm)
+#   VORLANT_BENCH_MB              size of the timed listing in MB (default: 256)
+#   VORLANT_BENCH_ROUNDS          timed rounds (default: 9)
+#   VORLANT_BENCH_SEED            seed of the generated listings (default: 1)
+#   VORLANT_BENCH_SMALL_MB        the small listing for peak memory (default: 10)
+#   VORLANT_BENCH_LARGE_MB        the large listing for peak memory (default: 1000)
+#   VORLANT_BENCH_TERMINAL_LINES  lines of the terminal listing (default: 1000000)
+#   VORLANT_BENCH_MICRO=1         also run the micro-benchmarks at the end
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,7 +31,9 @@ work_parent="${VORLANT_BENCH_DIR:-/dev/shm}"
 listing_mb="${VORLANT_BENCH_MB:-256}"
 rounds="${VORLANT_BENCH_ROUNDS:-9}"
 seed="${VORLANT_BENCH_SEED:-1}"
-terminal_lines=1000000
+small_mb="${VORLANT_BENCH_SMALL_MB:-10}"
+large_mb="${VORLANT_BENCH_LARGE_MB:-1000}"
+terminal_lines="${VORLANT_BENCH_TERMINAL_LINES:-1000000}"
 
 source "$root/.ci/lib.sh"
 
@@ -99,14 +105,21 @@ rm -f "$work/stdout.txt"
 
 stage "Timing $rounds rounds of vorlant, cat and awk, interleaved"
 q() { printf '%q' "$1"; }
+# One hyperfine run of each command per round, so that a busy moment of the
+# machine falls on all three alike rather than on one of them.
 for round in $(seq "$rounds"); do
-  hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
+  if ! hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
     -n vorlant "$(q "$vorlant") $(q "$listing") $(q "$bulletin") > /dev/null" \
     -n cat "cat $(q "$listing") > $(q "$copy")" \
-    -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")"
-  printf 'round %d of %d\r' "$round" "$rounds"
+    -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")" \
+    >"$work/hyperfine.log" 2>&1; then
+    cat "$work/hyperfine.log" >&2
+    exit 1
+  fi
+  awk -F, -v round="$round" -v rounds="$rounds" 'FNR > 1 { t[$1] = $2 }
+    END { printf "round %d of %d: vorlant %.3f s, cat %.3f s, awk %.3f s\n",
+          round, rounds, t["vorlant"], t["cat"], t["awk"] }' "$work/round-$round.csv"
 done
-echo
 times_of() { awk -F, -v name="$1" 'FNR > 1 && $1 == name { print $2 }' "$work"/round-*.csv; }
 vorlant_s=$(times_of vorlant | median)
 cat_s=$(times_of cat | median)
@@ -117,11 +130,11 @@ cat_rss=$(peak_rss_mib sh -c "cat $(q "$listing") > $(q "$copy")")
 awk_rss=$(peak_rss_mib sh -c "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")")
 rm -f "$copy" "$awk_bulletin"
 
-stage "Peak memory for a 10 MB and a 1 GB listing"
-"$generator" --bytes 10000000 --seed "$seed" "$work/small.txt"
+stage "Peak memory for a $small_mb MB and a $large_mb MB listing"
+"$generator" --bytes "$((small_mb * 1000000))" --seed "$seed" "$work/small.txt"
 small_rss=$(peak_rss_mib "$vorlant" "$work/small.txt" "$work/small-bulletin")
 rm -f "$work/small.txt" "$work/small-bulletin"
-"$generator" --bytes 1000000000 --seed "$seed" "$work/large.txt"
+"$generator" --bytes "$((large_mb * 1000000))" --seed "$seed" "$work/large.txt"
 large_rss=$(peak_rss_mib "$vorlant" "$work/large.txt" "$work/large-bulletin")
 rm -f "$work/large.txt" "$work/large-bulletin"
 rss_spread=$(awk -v a="$small_rss" -v b="$large_rss" 'BEGIN { d = a - b; printf "%.1f", d < 0 ? -d : d }')
@@ -178,7 +191,14 @@ printf '%-34s %10.3f %8s %14s\n' "cat LISTING > COPY" "$cat_s" "$(mb_per_s "$lis
 printf '%-34s %10.3f %8s %14s\n' "mawk -f bench/reference.awk" "$awk_s" "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
 echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" 2)"
 echo "awk/vorlant: $awk_vorlant, $(verdict "$awk_vorlant" ">=" 8)"
-echo "vorlant peak RSS MiB: 10 MB listing $small_rss, $listing_mb MB listing $vorlant_rss," \
-  "1 GB listing $large_rss; $(verdict "$large_rss" "<" 16); 10 MB vs 1 GB differ by $rss_spread, $(verdict "$rss_spread" "<=" 1)"
+echo "vorlant peak RSS MiB: $small_mb MB listing $small_rss, $listing_mb MB listing $vorlant_rss," \
+  "$large_mb MB listing $large_rss; $(verdict "$large_rss" "<" 16);" \
+  "$small_mb MB vs $large_mb MB differ by $rss_spread, $(verdict "$rss_spread" "<=" 1)"
 echo "$terminal_lines lines: plain $(printf '%.3f' "$plain_s") s, terminal $(printf '%.3f' "$terminal_s") s;" \
   "terminal/plain: $terminal_plain, $(verdict "$terminal_plain" "<=" 1.5); final screen the same as the sample's"
+
+if [ "${VORLANT_BENCH_MICRO:-0}" = 1 ]; then
+  stage "Micro-benchmarks"
+  "$build/bench/text_file_benchmark"
+  "$build/bench/bulletin_formatter_benchmark"
+fi
