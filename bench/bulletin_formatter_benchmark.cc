@@ -39,7 +39,7 @@ const ListingLines& listing() {
 void BM_FormatListing(benchmark::State& state) {
   const ListingLines& input = listing();
   BulletinFormatter formatter;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     LineHistory history;
     for (const std::string_view line : input.lines) {
       const LineForm form = formatter.decideForm(line, history);
@@ -55,7 +55,7 @@ BENCHMARK(BM_FormatListing)->Unit(benchmark::kMillisecond);
 // One form rendered over and over, for lines of a typical length.
 void renderRepeatedly(benchmark::State& state, LineForm form, std::string_view line) {
   BulletinFormatter formatter;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(line);
     benchmark::DoNotOptimize(formatter.render(form, line));
   }
@@ -78,7 +78,7 @@ BENCHMARK(BM_RenderTextLine);
 void BM_DecideForm(benchmark::State& state) {
   const ListingLines& input = listing();
   const BulletinFormatter formatter;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     LineHistory history;
     for (const std::string_view line : input.lines) {
       benchmark::DoNotOptimize(formatter.decideForm(line, history));

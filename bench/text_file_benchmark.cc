@@ -21,7 +21,7 @@ constexpr std::uint64_t kListingBytes = 32'000'000;
 
 // Reads the whole file line by line, as a conversion does.
 void readAllLines(benchmark::State& state, const std::string& path, std::uint64_t bytes) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     TextLineReader reader = TextLineReader::open(path);
     while (!reader.atEnd()) benchmark::DoNotOptimize(reader.readLine());
     reader.close();
@@ -70,7 +70,7 @@ void BM_WriteLines(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (const std::string& line : lines) bytes += line.size() + 2;
   TextLineWriter writer = TextLineWriter::create("/dev/null");
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     for (const std::string& line : lines) writer.writeLine(line);
   }
   writer.close();
