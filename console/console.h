@@ -17,6 +17,14 @@ class Console {
   // Writes `text` and a line end, which leaves the cursor on column 1 of the
   // next row.
   virtual void writeLine(std::string_view text) = 0;
+  // Moves, sets the colour and writes the line: one screen item drawn in its
+  // place. A console that keeps neither places nor colours may write the line
+  // alone, since the calls before it would leave nothing.
+  virtual void writeLineAt(int row, int column, int paletteNumber, std::string_view text) {
+    moveTo(row, column);
+    setColour(paletteNumber);
+    writeLine(text);
+  }
   // Delivers everything written so far.
   virtual void flush() = 0;
 

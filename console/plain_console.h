@@ -18,6 +18,9 @@ class PlainConsole final : public Console {
   void setColour(int) override {}
   void moveTo(int, int) override {}
   void writeLine(std::string_view text) override { out_.appendLine(text); }
+  // One call where three would do the same: the progress line is drawn this
+  // way twice for every listing line.
+  void writeLineAt(int, int, int, std::string_view text) override { out_.appendLine(text); }
   void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return false; }
   void waitForKey(std::string_view prompt) override;

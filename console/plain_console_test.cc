@@ -25,8 +25,9 @@ TEST(PlainConsoleTest, WritesTextsAsLinesAndNothingElse) {
   console.moveTo(5, 4);
   console.writeLine("");
   console.writeLine(std::string("a\x1b\x80\0z", 5));
+  console.writeLineAt(5, 4, 12, "Converting");
   console.flush();
-  static constexpr char kExpected[] = "Vorlanth v1.0\r\n|\r\n\r\na\x1b\x80\0z\r\n";
+  static constexpr char kExpected[] = "Vorlanth v1.0\r\n|\r\n\r\na\x1b\x80\0z\r\nConverting\r\n";
   EXPECT_EQ(out.take(), std::string(kExpected, sizeof kExpected - 1));
 }
 

@@ -50,6 +50,8 @@ TEST(TerminalConsoleTest, DrawsWithAnsiSequences) {
          c.writeLine("Converting");
        },
        "\x1b[5;4H\x1b[91mConverting\r\n"},
+      {"line in its place", [](Console& c) { c.writeLineAt(5, 4, 12, "Converting"); },
+       "\x1b[5;4H\x1b[91mConverting\r\n"},
   };
   for (const Case& c : cases) {
     PipeCapture screen;

@@ -32,12 +32,10 @@ void ProgressLine::settle() {
 
 void ProgressLine::draw() {
   static constexpr std::string_view kSpinner = "|/-\\";
-  console_.moveTo(screen::kProgressRow, screen::kSpinnerColumn);
-  console_.setColour(screen::kSpinnerColour);
-  console_.writeLine(kSpinner.substr(static_cast<std::size_t>(spinner_ - 1), 1));
-  console_.moveTo(screen::kProgressRow, screen::kProgressMessageColumn);
-  console_.setColour(screen::kProgressMessageColour);
-  console_.writeLine(screen::kProgressMessage);
+  console_.writeLineAt(screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
+                       kSpinner.substr(static_cast<std::size_t>(spinner_ - 1), 1));
+  console_.writeLineAt(screen::kProgressRow, screen::kProgressMessageColumn,
+                       screen::kProgressMessageColour, screen::kProgressMessage);
   latestDrawn_ = true;
 }
 
