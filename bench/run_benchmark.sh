@@ -4,10 +4,11 @@
 # run and interleaved round by round (vorlant, cat, awk, vorlant, cat, awk...),
 # on a listing generated on /dev/shm so that disk write-back stays out of it.
 #
-# Prints the median wall time of each, MB/s of listing (1 MB = 10^6 bytes),
-# peak resident memory, the ratios vorlant/cat and awk/vorlant, vorlant's
-# peak memory for a 10 MB and a 1 GB listing, and the time of a 1,000,000-line
-# conversion on a terminal (under tmux) beside the same one in plain mode.
+# Prints the median wall, user and system time of each, MB/s of listing (1 MB
+# = 10^6 bytes), peak resident memory, the ratios vorlant/cat and awk/vorlant,
+# vorlant's peak memory for a 10 MB and a 1 GB listing, and the time of a
+# 1,000,000-line conversion on a terminal (under tmux) beside the same one in
+# plain mode.
 # Before timing, it checks that vorlant and the awk implementation write the
 # same bulletin, and afterwards that the terminal run ends on the same screen
 # as a run on the small sample listing. A failed check exits non-zero; the
@@ -105,6 +106,8 @@ rm -f "$work/stdout.txt"
 
 stage "Timing $rounds rounds of vorlant, cat and awk, interleaved"
 q() { printf '%q' "$1"; }
+# Every round then finds COPY there to be emptied, as BULLETIN already is.
+cat "$listing" >"$copy"
 # One hyperfine run of each command per round, so that a busy moment of the
 # machine falls on all three alike rather than on one of them.
 for round in $(seq "$rounds"); do
@@ -120,10 +123,15 @@ for round in $(seq "$rounds"); do
     END { printf "round %d of %d: vorlant %.3f s, cat %.3f s, awk %.3f s\n",
           round, rounds, t["vorlant"], t["cat"], t["awk"] }' "$work/round-$round.csv"
 done
-times_of() { awk -F, -v name="$1" 'FNR > 1 && $1 == name { print $2 }' "$work"/round-*.csv; }
+# Column 2 of hyperfine's CSV is the wall time, 5 the user and 6 the system time.
+times_of() { awk -F, -v name="$1" -v column="${2:-2}" 'FNR > 1 && $1 == name { print $column }' "$work"/round-*.csv; }
 vorlant_s=$(times_of vorlant | median)
 cat_s=$(times_of cat | median)
 awk_s=$(times_of awk | median)
+cpu_of() { printf '%.3f %.3f' "$(times_of "$1" 5 | median)" "$(times_of "$1" 6 | median)"; }
+read -r vorlant_user vorlant_sys <<<"$(cpu_of vorlant)"
+read -r cat_user cat_sys <<<"$(cpu_of cat)"
+read -r awk_user awk_sys <<<"$(cpu_of awk)"
 
 vorlant_rss=$(peak_rss_mib "$vorlant" "$listing" "$bulletin")
 cat_rss=$(peak_rss_mib sh -c "cat $(q "$listing") > $(q "$copy")")
@@ -185,10 +193,14 @@ awk_vorlant=$(ratio "$awk_s" "$vorlant_s")
 terminal_plain=$(ratio "$terminal_s" "$plain_s")
 echo "machine: $cores cores ($model); medians of $rounds interleaved rounds"
 echo "listing: $(awk -v b="$listing_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB, $listing_lines lines, on $work_parent"
-printf '%-34s %10s %8s %14s\n' "command" "median s" "MB/s" "peak RSS MiB"
-printf '%-34s %10.3f %8s %14s\n' "vorlant LISTING BULLETIN >/dev/null" "$vorlant_s" "$(mb_per_s "$listing_bytes" "$vorlant_s")" "$vorlant_rss"
-printf '%-34s %10.3f %8s %14s\n' "cat LISTING > COPY" "$cat_s" "$(mb_per_s "$listing_bytes" "$cat_s")" "$cat_rss"
-printf '%-34s %10.3f %8s %14s\n' "mawk -f bench/reference.awk" "$awk_s" "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
+row() { printf '%-34s %10s %8s %8s %8s %14s\n' "$@"; }
+row "command" "median s" "user s" "sys s" "MB/s" "peak RSS MiB"
+row "vorlant LISTING BULLETIN >/dev/null" "$(printf '%.3f' "$vorlant_s")" "$vorlant_user" "$vorlant_sys" \
+  "$(mb_per_s "$listing_bytes" "$vorlant_s")" "$vorlant_rss"
+row "cat LISTING > COPY" "$(printf '%.3f' "$cat_s")" "$cat_user" "$cat_sys" \
+  "$(mb_per_s "$listing_bytes" "$cat_s")" "$cat_rss"
+row "mawk -f bench/reference.awk" "$(printf '%.3f' "$awk_s")" "$awk_user" "$awk_sys" \
+  "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
 echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" 2)"
 echo "awk/vorlant: $awk_vorlant, $(verdict "$awk_vorlant" ">=" 8)"
 echo "vorlant peak RSS MiB: $small_mb MB listing $small_rss, $listing_mb MB listing $vorlant_rss," \
