@@ -102,15 +102,14 @@ std::string_view TextLineReader::readLine() {
 
   // Most lines end in a CR, with an LF after it, inside the buffer and hold no
   // NUL: the line is a view of the bytes before the CR. Where the buffer is
-  // known to hold no NUL or Ctrl-Z, memchr finds that CR faster than a scan
-  // for all three bytes could. (The one comparison catches ordinaryEnd_ out
-  // of date on either side.)
+  // known to hold no NUL or Ctrl-Z, a scan for the CR alone finds it. (The one
+  // comparison catches ordinaryEnd_ out of date on either side.)
   if (ordinaryEnd_ - next_ > end_ - next_) findOrdinaryEnd();
   const char* const base = buffer_.get();
   const char* const begin = base + next_;
-  const auto* const cr =
-      static_cast<const char*>(std::memchr(begin, kCarriageReturn, ordinaryEnd_ - next_));
-  if (cr != nullptr && base + end_ - cr >= 2 && (cr == begin || cr[-1] != kLineFeed)) {
+  const char* const ordinaryEnd = base + ordinaryEnd_;
+  const char* const cr = findCarriageReturn(begin, ordinaryEnd);
+  if (cr != ordinaryEnd && base + end_ - cr >= 2 && (cr == begin || cr[-1] != kLineFeed)) {
     next_ = static_cast<std::size_t>(cr + 1 - base) + (cr[1] == kLineFeed ? 1 : 0);
     const auto length = static_cast<std::size_t>(cr - begin);
     if (length > kMaxLineLength) throwLineTooLong();
