@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 
 #include "textfile/text_file_error.h"
 
@@ -20,6 +21,11 @@ void OutputBuffer::appendSlow(std::string_view bytes) {
     end_ += chunk;
     bytes.remove_prefix(chunk);
   }
+}
+
+void OutputBuffer::makeRoom(std::size_t length) {
+  if (length > capacity_) throw std::length_error("OutputBuffer::reserve: more than the capacity");
+  flush();
 }
 
 void OutputBuffer::flush() {

@@ -40,6 +40,18 @@ class OutputBuffer {
     }
   }
 
+  // Room for `length` more bytes straight in the buffer, for output that is
+  // put together in place rather than copied in; commit() keeps it. When the
+  // buffer has less room left, it is written out first (see flush()). Throws
+  // std::length_error when `length` exceeds the capacity.
+  char* reserve(std::size_t length) {
+    if (length > capacity_ - end_) makeRoom(length);
+    return data_.get() + end_;
+  }
+
+  // Keeps the bytes put in the room reserve() gave, up to `end`.
+  void commit(const char* end) noexcept { end_ = static_cast<std::size_t>(end - data_.get()); }
+
   // Writes out everything buffered. Throws std::system_error on a failed
   // write (an interrupted one included); what was not written stays buffered.
   void flush();
@@ -48,6 +60,7 @@ class OutputBuffer {
 
  private:
   void appendSlow(std::string_view bytes);
+  void makeRoom(std::size_t length);
 
   int fd_;
   std::size_t capacity_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,20 @@ class TextLineWriter {
   ~TextLineWriter();
 
   void writeLine(std::string_view text) { buffer_.appendLine(text); }
+
+  // Writes a line that `compose(char* out)` puts straight into the buffer,
+  // saving the copy of a line made only to be written: `out` has room for
+  // `maxLength` bytes, and compose returns one past the last byte it put
+  // there. Throws std::length_error for a `maxLength` beyond kMaxComposedLength.
+  template <typename Compose>
+  void writeComposedLine(std::size_t maxLength, Compose&& compose) {
+    char* const out = buffer_.reserve(maxLength + 2);
+    char* const end = compose(out);
+    end[0] = '\r';
+    end[1] = '\n';
+    buffer_.commit(end + 2);
+  }
+  static constexpr std::size_t kMaxComposedLength = OutputBuffer::kDefaultCapacity - 2;
 
   // Writes out the buffer, then closes the file. When writing out fails, the
   // file stays open with the unwritten lines, so a later close() tries again.

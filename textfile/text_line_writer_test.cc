@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -70,6 +72,48 @@ TEST(TextLineWriterTest, WritesMoreLinesThanItsBufferHolds) {
     expected += lines.back() + "\r\n";
   }
   EXPECT_EQ(bytesWritten(lines), expected);
+}
+
+// Composed lines take only the bytes put in place, however much room they
+// asked for, and keep their order with lines written whole; room asked for
+// past what the buffer has left writes the buffer out first.
+TEST(TextLineWriterTest, ComposedLinesTakeTheBytesPutInPlace) {
+  TempDirectory directory;
+  const std::string path = directory / "BULLETIN";
+  TextLineWriter writer = TextLineWriter::create(path);
+  const auto putText = [](std::string_view text) {
+    return [text](char* out) { return std::copy(text.begin(), text.end(), out); };
+  };
+  std::string expected;
+  writer.writeComposedLine(10, putText("ab"));
+  writer.writeLine("whole");
+  writer.writeComposedLine(0, putText(""));
+  writer.writeComposedLine(5, putText("A\0B\r\n"s));
+  expected += "ab\r\nwhole\r\n\r\nA\0B\r\n\r\n"s;
+  const std::string big(30000, 'c');
+  for (int i = 0; i < 20; ++i) {
+    writer.writeComposedLine(TextLineWriter::kMaxComposedLength, putText(big));
+    expected += big + "\r\n";
+  }
+  writer.close();
+  EXPECT_EQ(readFile(path), expected);
+}
+
+TEST(TextLineWriterTest, RefusesRoomBeyondItsBufferAndWritesNothing) {
+  TempDirectory directory;
+  const std::string path = directory / "BULLETIN";
+  TextLineWriter writer = TextLineWriter::create(path);
+  writer.writeLine("kept");
+  bool composed = false;
+  EXPECT_THROW(writer.writeComposedLine(TextLineWriter::kMaxComposedLength + 1,
+                                        [&composed](char* out) {
+                                          composed = true;
+                                          return out;
+                                        }),
+               std::length_error);
+  EXPECT_FALSE(composed);
+  writer.close();
+  EXPECT_EQ(readFile(path), "kept\r\n");
 }
 
 TEST(TextLineWriterTest, EmptiesAnExistingFile) {
