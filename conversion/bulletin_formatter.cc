@@ -38,6 +38,7 @@ constexpr std::string_view kLastColumnCode = "@X0C";
 constexpr std::size_t kCodeLength = 4;
 constexpr std::size_t kCodesLength = (kFixedColumns.size() + 1) * kCodeLength;
 constexpr std::size_t kLongestRendering = TextLineReader::kMaxLineLength + kCodesLength;
+static_assert(BulletinFormatter::longestRendering(0) == kCodesLength);
 
 char* putBytes(char* out, std::string_view bytes) {
   // An empty view may carry no pointer at all, which memcpy must not get.
@@ -126,9 +127,16 @@ LineForm BulletinFormatter::decideForm(std::string_view line,
 std::string_view BulletinFormatter::render(LineForm form, std::string_view line) {
   // Lines come from the reader, which keeps them within kMaxLineLength; a
   // longer one from elsewhere still gets room rather than being cut.
-  if (line.size() + kCodesLength > rendered_.size()) rendered_.resize(line.size() + kCodesLength);
+  if (longestRendering(line.size()) > rendered_.size()) {
+    rendered_.resize(longestRendering(line.size()));
+  }
   char* const begin = rendered_.data();
-  char* end = begin;
+  const char* const end = renderInto(form, line, begin);
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+char* BulletinFormatter::renderInto(LineForm form, std::string_view line, char* out) noexcept {
+  char* end = out;
   switch (form) {
     case LineForm::BlankLine:
       break;
@@ -145,7 +153,7 @@ std::string_view BulletinFormatter::render(LineForm form, std::string_view line)
       end = putDataRow(end, line);
       break;
   }
-  return {begin, static_cast<std::size_t>(end - begin)};
+  return end;
 }
 
 }  // namespace vorlant

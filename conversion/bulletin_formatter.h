@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,17 @@ class BulletinFormatter {
   // The bulletin text for `line` in `form`, without line end. The view refers
   // to the formatter's own buffer and stays valid until the next render.
   std::string_view render(LineForm form, std::string_view line);
+
+  // The most bytes the rendering of a line of `length` bytes can take: the
+  // line and a four-byte code for each of the six columns.
+  static constexpr std::size_t longestRendering(std::size_t length) noexcept {
+    return length + 6 * 4;
+  }
+
+  // Renders as render() does, but into `out`, which must have room for
+  // longestRendering(line.size()) bytes; returns one past the last byte put
+  // there.
+  static char* renderInto(LineForm form, std::string_view line, char* out) noexcept;
 
  private:
   // Sized once for the longest line a reader hands out and all its codes, so

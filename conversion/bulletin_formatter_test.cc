@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,11 +183,24 @@ struct RenderCase {
   std::string rendered;
 };
 
+// Rendering in place gives the same bytes, and stays within the room its
+// bound promises: the buffer is exactly that long, so a sanitizer build sees
+// any byte written past it.
+std::string renderedInPlace(LineForm form, std::string_view line) {
+  const std::size_t room = BulletinFormatter::longestRendering(line.size());
+  const auto buffer = std::make_unique<char[]>(room);
+  const char* const end = BulletinFormatter::renderInto(form, line, buffer.get());
+  EXPECT_LE(static_cast<std::size_t>(end - buffer.get()), room);
+  return {buffer.get(), static_cast<std::size_t>(end - buffer.get())};
+}
+
 void expectRenderings(const std::vector<RenderCase>& rows) {
   BulletinFormatter formatter;
   for (const RenderCase& row : rows) {
     EXPECT_EQ(formatter.render(row.form, row.line), row.rendered)
         << nameOf(row.form) << " " << ::testing::PrintToString(row.line);
+    EXPECT_EQ(renderedInPlace(row.form, row.line), row.rendered)
+        << "in place: " << nameOf(row.form) << " " << ::testing::PrintToString(row.line);
   }
 }
 

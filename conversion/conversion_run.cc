@@ -53,7 +53,9 @@ bool ConversionRun::convertListing() {
       copyClosingBlock(line);
       return true;
     }
-    bulletin_->writeLine(formatter_.render(form, line));
+    bulletin_->writeComposedLine(
+        BulletinFormatter::longestRendering(line.size()),
+        [form, line](char* out) { return BulletinFormatter::renderInto(form, line, out); });
     history_.shift(line);
   } while (!listing_->atEnd());
   return false;
