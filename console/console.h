@@ -1,8 +1,27 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlant {
+
+// A text drawn as a line at a place on the screen, in a PC palette colour.
+struct ScreenItem {
+  int row;
+  int column;
+  int paletteNumber;
+  std::string_view text;
+};
+
+// Screen items composed by a console for drawing them on it again and again,
+// such as the progress line in each of its states. A console that can tell
+// at once what drawing them writes keeps those bytes in `output`.
+struct ComposedItems {
+  std::vector<ScreenItem> items;
+  std::string output;
+};
 
 // The text screen the run draws on: 16 PC palette colours and a cursor
 // addressed by row and column, both counted from 1. The background is never
@@ -24,6 +43,17 @@ class Console {
     moveTo(row, column);
     setColour(paletteNumber);
     writeLine(text);
+  }
+  // Composes `items` for drawComposed(); their texts must outlive the result.
+  virtual ComposedItems compose(std::span<const ScreenItem> items) const {
+    return {{items.begin(), items.end()}, {}};
+  }
+  // Draws what compose() made on this console, as writeLineAt() would draw
+  // each item in turn.
+  virtual void drawComposed(const ComposedItems& composed) {
+    for (const ScreenItem& item : composed.items) {
+      writeLineAt(item.row, item.column, item.paletteNumber, item.text);
+    }
   }
   // Delivers everything written so far.
   virtual void flush() = 0;

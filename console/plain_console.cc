@@ -4,7 +4,8 @@
 
 namespace vorlant {
 
-PlainConsole::PlainConsole(int outputFd, int keyboardFd) : out_(outputFd), keyboardFd_(keyboardFd) {}
+PlainConsole::PlainConsole(int outputFd, int keyboardFd)
+    : out_(outputFd), keyboardFd_(keyboardFd) {}
 
 PlainConsole::~PlainConsole() {
   try {
@@ -12,6 +13,12 @@ PlainConsole::~PlainConsole() {
   } catch (const std::system_error&) {
     // Only reached when the run could not flush itself; nowhere to report.
   }
+}
+
+ComposedItems PlainConsole::compose(std::span<const ScreenItem> items) const {
+  ComposedItems composed{{items.begin(), items.end()}, {}};
+  for (const ScreenItem& item : items) composed.output.append(item.text).append("\r\n");
+  return composed;
 }
 
 void PlainConsole::waitForKey(std::string_view prompt) {

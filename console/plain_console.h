@@ -18,9 +18,12 @@ class PlainConsole final : public Console {
   void setColour(int) override {}
   void moveTo(int, int) override {}
   void writeLine(std::string_view text) override { out_.appendLine(text); }
-  // One call where three would do the same: the progress line is drawn this
-  // way twice for every listing line.
+  // One call where three would do the same.
   void writeLineAt(int, int, int, std::string_view text) override { out_.appendLine(text); }
+  // The items' texts as lines, so that drawing them again is one copy: the
+  // progress line is drawn this way for every listing line.
+  ComposedItems compose(std::span<const ScreenItem> items) const override;
+  void drawComposed(const ComposedItems& composed) override { out_.append(composed.output); }
   void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return false; }
   void waitForKey(std::string_view prompt) override;

@@ -31,6 +31,23 @@ TEST(PlainConsoleTest, WritesTextsAsLinesAndNothingElse) {
   EXPECT_EQ(out.take(), std::string(kExpected, sizeof kExpected - 1));
 }
 
+// Composed items draw as their texts, each a line, as often as they are drawn.
+TEST(PlainConsoleTest, DrawsComposedItemsAsTheirLines) {
+  PipeCapture out;
+  PlainConsole console(out.writeFd(), -1);
+  const ScreenItem items[] = {
+      {5, 2, 14, "/"}, {5, 4, 12, ""}, {1, 1, 7, std::string_view("a\0z", 3)}};
+  const ComposedItems composed = console.compose(items);
+  EXPECT_EQ(console.compose({}).output, "");
+  console.drawComposed(composed);
+  console.writeLine("between");
+  console.drawComposed(composed);
+  console.flush();
+  static constexpr char kDrawing[] = "/\r\n\r\na\0z\r\n";
+  const std::string drawing(kDrawing, sizeof kDrawing - 1);
+  EXPECT_EQ(out.take(), drawing + "between\r\n" + drawing);
+}
+
 TEST(PlainConsoleTest, BuffersUntilFlushOrItsEnd) {
   PipeCapture out;
   {

@@ -52,6 +52,15 @@ TEST(TerminalConsoleTest, DrawsWithAnsiSequences) {
        "\x1b[5;4H\x1b[91mConverting\r\n"},
       {"line in its place", [](Console& c) { c.writeLineAt(5, 4, 12, "Converting"); },
        "\x1b[5;4H\x1b[91mConverting\r\n"},
+      {"composed items drawn twice",
+       [](Console& c) {
+         const ScreenItem items[] = {{5, 2, 14, "|"}, {5, 4, 12, "Converting"}};
+         const ComposedItems composed = c.compose(items);
+         c.drawComposed(composed);
+         c.drawComposed(composed);
+       },
+       "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"
+       "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"},
   };
   for (const Case& c : cases) {
     PipeCapture screen;
