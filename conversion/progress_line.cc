@@ -6,9 +6,24 @@
 #include "conversion/screen_layout.h"
 
 namespace vorlant {
+namespace {
+
+constexpr std::string_view kSpinner = "|/-\\";
+
+}  // namespace
 
 ProgressLine::ProgressLine(Console& console)
-    : console_(console), skipsRedraws_(console.isDisplay()) {}
+    : console_(console), skipsRedraws_(console.isDisplay()) {
+  for (std::size_t position = 0; position < states_.size(); ++position) {
+    const ScreenItem items[] = {
+        {screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
+         kSpinner.substr(position, 1)},
+        {screen::kProgressRow, screen::kProgressMessageColumn, screen::kProgressMessageColour,
+         screen::kProgressMessage},
+    };
+    states_[position] = console_.compose(items);
+  }
+}
 
 void ProgressLine::advance() {
   spinner_ = spinner_ % 4 + 1;
@@ -31,11 +46,7 @@ void ProgressLine::settle() {
 }
 
 void ProgressLine::draw() {
-  static constexpr std::string_view kSpinner = "|/-\\";
-  console_.writeLineAt(screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
-                       kSpinner.substr(static_cast<std::size_t>(spinner_ - 1), 1));
-  console_.writeLineAt(screen::kProgressRow, screen::kProgressMessageColumn,
-                       screen::kProgressMessageColour, screen::kProgressMessage);
+  console_.drawComposed(states_[static_cast<std::size_t>(spinner_ - 1)]);
   latestDrawn_ = true;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 
-namespace vorlant {
+#include "console/console.h"
 
-class Console;
+namespace vorlant {
 
 // The spinner and progress message on row 5, redrawn once per listing line.
 // On a display, redraws closer together than kRedrawInterval are skipped,
@@ -27,6 +28,8 @@ class ProgressLine {
 
   Console& console_;
   const bool skipsRedraws_;
+  // The spinner in each of its four positions, with the message beside it.
+  std::array<ComposedItems, 4> states_;
   int spinner_ = 0;  // 1 to 4 once running
   bool latestDrawn_ = true;
   std::chrono::steady_clock::time_point nextRedraw_{};
