@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 
-#include "textfile/file_descriptor.h"
-#include "textfile/output_buffer.h"
-#include "textfile/text_file_error.h"
+#include "system/file_descriptor.h"
+#include "system/output_buffer.h"
+#include "system/system_error.h"
 
 namespace vorlant::bench {
 namespace {

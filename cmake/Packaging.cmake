@@ -1,12 +1,4 @@
-# Installs the manual page and the documentation beside the program, and
-# describes the Debian package that `cpack` builds from an installed tree.
-
-add_subdirectory(man)
-
-# The README shows docs/bulletin.png by a relative link, which the installed
-# copy keeps.
-install(FILES README.md examples/quernal.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/bulletin.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# Describes the Debian package that `cpack` builds from an installed tree.
 
 set(VORLANT_PACKAGE_MAINTAINER
     "Vorlant maintainers <maintainers@users.noreply.c-seed-6612d50e.example>"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "textfile/output_buffer.h"
+#include "system/output_buffer.h"
 
 namespace vorlant {
 

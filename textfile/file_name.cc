@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "system/system_error.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {

@@ -1,6 +1,5 @@
 #include "textfile/text_file_error.h"
 
-#include <cerrno>
 #include <string>
 
 namespace vorlant {
@@ -34,12 +33,6 @@ const std::error_category& textFileCategory() noexcept {
 
 std::error_code make_error_code(TextFileError error) noexcept {
   return {static_cast<int>(error), textFileCategory()};
-}
-
-void throwSystemError(const char* what) { throwSystemError(errno, what); }
-
-void throwSystemError(int errorNumber, const char* what) {
-  throw std::system_error(errorNumber, std::generic_category(), what);
 }
 
 }  // namespace vorlant

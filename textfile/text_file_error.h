@@ -17,10 +17,6 @@ enum class TextFileError {
 const std::error_category& textFileCategory() noexcept;
 std::error_code make_error_code(TextFileError error) noexcept;
 
-// Throws std::system_error for the calling thread's errno.
-[[noreturn]] void throwSystemError(const char* what);
-[[noreturn]] void throwSystemError(int errorNumber, const char* what);
-
 }  // namespace vorlant
 
 template <>

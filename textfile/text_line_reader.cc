@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/system_error.h"
 #include "textfile/byte_scan.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
@@ -32,7 +33,7 @@ TextLineReader TextLineReader::open(std::string_view name) {
   if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
   // open() accepts a directory for reading; only the first read would fail.
   if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
-  return TextLineReader(std::move(file), FileIdentity{status.st_dev, status.st_ino});
+  return TextLineReader(std::move(file), FileIdentity::of(status));
 }
 
 TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity)

@@ -1,23 +1,15 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "system/file_descriptor.h"
+#include "system/file_identity.h"
 #include "textfile/byte_scan.h"
-#include "textfile/file_descriptor.h"
 
 namespace vorlant {
-
-// Which file an open descriptor refers to, however it was named.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 // Reads a DOS-style text file one line at a time.
 //

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "tests/support/temp_directory.h"
-#include "textfile/file_descriptor.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "system/system_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
 
@@ -19,7 +20,7 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
   if (!file.isOpen()) throwSystemError("open");
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
-  if (listing && *listing == FileIdentity{status.st_dev, status.st_ino}) {
+  if (listing && *listing == FileIdentity::of(status)) {
     throw std::system_error(TextFileError::kSameFile);
   }
   if (S_ISREG(status.st_mode) && ::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");

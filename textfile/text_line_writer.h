@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "textfile/file_descriptor.h"
-#include "textfile/output_buffer.h"
-#include "textfile/text_line_reader.h"
+#include "system/file_descriptor.h"
+#include "system/file_identity.h"
+#include "system/output_buffer.h"
 
 namespace vorlant {
 

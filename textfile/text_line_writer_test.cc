@@ -14,8 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "tests/support/temp_directory.h"
-#include "textfile/file_descriptor.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
 

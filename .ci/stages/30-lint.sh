@@ -22,7 +22,7 @@ tidy() {
 }
 
 echo "clang-tidy"
-tidy "$ci_build" "$root/(textfile|conversion|console|app|tests)/"
+tidy "$ci_build" "$root/(system|textfile|conversion|console|app|tests)/"
 tidy "$fuzz_build" "$root/fuzz/"
 tidy "$bench_build" "$root/bench/"
 

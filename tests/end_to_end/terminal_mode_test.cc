@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "conversion/screen_layout.h"
+#include "system/file_descriptor.h"
 #include "tests/end_to_end/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/end_to_end/screen_grid.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_directory.h"
-#include "textfile/file_descriptor.h"
 
 namespace vorlant::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "textfile/text_file_error.h"
+#include "system/system_error.h"
 
 namespace vorlant::testing {
 PipeCapture::PipeCapture() {

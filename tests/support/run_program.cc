@@ -18,9 +18,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "system/file_descriptor.h"
+#include "system/system_error.h"
 #include "tests/support/ignore_sigpipe.h"
-#include "textfile/file_descriptor.h"
-#include "textfile/text_file_error.h"
 
 extern char** environ;
 

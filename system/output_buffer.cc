@@ -1,4 +1,4 @@
-#include "textfile/output_buffer.h"
+#include "system/output_buffer.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "textfile/text_file_error.h"
+#include "system/system_error.h"
 
 namespace vorlant {
 

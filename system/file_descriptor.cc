@@ -1,10 +1,10 @@
-#include "textfile/file_descriptor.h"
+#include "system/file_descriptor.h"
 
 #include <unistd.h>
 
 #include <utility>
 
-#include "textfile/text_file_error.h"
+#include "system/system_error.h"
 
 namespace vorlant {
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace vorlant {
+
+// Which file an open descriptor refers to, however it was named.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  static FileIdentity of(const struct stat& status) noexcept {
+    return {status.st_dev, status.st_ino};
+  }
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+}  // namespace vorlant
