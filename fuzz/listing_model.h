@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/text_line_reader.h"
+
 namespace vorlant::fuzz {
 
 // The reading rules for a DOS-style listing, written as plainly as possible:
@@ -12,7 +14,7 @@ namespace vorlant::fuzz {
 // reader and the real conversion against it.
 class ListingModel {
  public:
-  static constexpr std::size_t kMaxLineLength = 32767;
+  static constexpr std::size_t kMaxLineLength = TextLineReader::kMaxLineLength;
 
   enum class Failure { kNone, kReadPastEnd, kLineTooLong };
 

@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "textfile/text_line_reader.h"
+
 namespace vorlant::fuzz {
 namespace {
 
-constexpr std::size_t kReadBlock = 256 * 1024;
+constexpr std::size_t kReadBlock = TextLineReader::kDefaultBlockSize;
 constexpr std::string_view kEntryLine =
     "Harbour Lights BBS                Node1Dunmore Bay   14.4k  24h  Free access\r\n";
 
@@ -29,7 +31,7 @@ std::string stretchedListing(const std::uint8_t* data, std::size_t size) {
   const std::size_t where = data[1] | (std::size_t{data[2]} << 8);
 
   std::string body(input);
-  if ((how & 4u) != 0) body = repeatedTo(input, 32760 + where % 16);
+  if ((how & 4u) != 0) body = repeatedTo(input, TextLineReader::kMaxLineLength - 7 + where % 16);
   if ((how & 8u) != 0) body.append("\r\n");
   if ((how & 1u) == 0) return body;
 

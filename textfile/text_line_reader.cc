@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -16,16 +17,12 @@
 namespace vorlant {
 namespace {
 
-// Large enough that a maximal line plus a full read fits after compaction,
-// small enough to stay in the cache.
-constexpr std::size_t kBufferSize = 256 * 1024;
-static_assert(kBufferSize >= 4 * TextLineReader::kMaxLineLength);
-
 [[noreturn]] void throwLineTooLong() { throw std::system_error(TextFileError::kLineTooLong); }
 
 }  // namespace
 
-TextLineReader TextLineReader::open(std::string_view name) {
+TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize) {
+  assert(blockSize != 0);
   const std::string path = resolveExistingName(name);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!file.isOpen()) throwSystemError("open");
@@ -33,11 +30,15 @@ TextLineReader TextLineReader::open(std::string_view name) {
   if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
   // open() accepts a directory for reading; only the first read would fail.
   if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
-  return TextLineReader(std::move(file), FileIdentity::of(status));
+  return TextLineReader(std::move(file), FileIdentity::of(status), blockSize);
 }
 
-TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity)
-    : file_(std::move(file)), identity_(identity), buffer_(std::make_unique<char[]>(kBufferSize)) {
+TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::size_t blockSize)
+    : file_(std::move(file)),
+      identity_(identity),
+      blockSize_(blockSize),
+      // Every byte is read before it is looked at: no need to clear them.
+      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)) {
   assembled_.reserve(kMaxLineLength);
 }
 
@@ -49,11 +50,13 @@ void TextLineReader::close() { file_.close(); }
 
 std::size_t TextLineReader::refill(std::size_t keepFrom) {
   const std::size_t kept = end_ - keepFrom;
+  // Only a line that is not yet over the limit is ever kept.
+  assert(kept <= kMaxLineLength);
   if (kept != 0 && keepFrom != 0) std::memmove(buffer_.get(), buffer_.get() + keepFrom, kept);
   next_ -= keepFrom;
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
-  const ssize_t got = ::read(file_.get(), buffer_.get() + end_, kBufferSize - end_);
+  const ssize_t got = ::read(file_.get(), buffer_.get() + end_, blockSize_);
   if (got < 0) throwSystemError("read");
   end_ += static_cast<std::size_t>(got);
   return static_cast<std::size_t>(got);

@@ -24,10 +24,15 @@ namespace vorlant {
 class TextLineReader {
  public:
   static constexpr std::size_t kMaxLineLength = 32767;
+  // The most bytes one read asks for. A listing is read in blocks of this
+  // size, so in a regular file the blocks end at its multiples; large enough
+  // to make the system calls rare, small enough to stay in the cache.
+  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
   // Opens an existing file that is not a directory; see file_name.h for how
-  // the name is matched.
-  static TextLineReader open(std::string_view name);
+  // the name is matched. `blockSize` must be at least 1; the lines read do
+  // not depend on it, only where the reads fall (tests choose tiny blocks).
+  static TextLineReader open(std::string_view name, std::size_t blockSize = kDefaultBlockSize);
 
   TextLineReader(TextLineReader&&) noexcept;
   TextLineReader& operator=(TextLineReader&&) noexcept;
@@ -56,7 +61,7 @@ class TextLineReader {
  private:
   static constexpr std::size_t kOutOfDate = static_cast<std::size_t>(-1);
 
-  TextLineReader(FileDescriptor file, FileIdentity identity);
+  TextLineReader(FileDescriptor file, FileIdentity identity, std::size_t blockSize);
 
   // Moves the bytes from `keepFrom` on to the front of the buffer and reads
   // more behind them. Returns the number of bytes read; 0 at end of file.
@@ -73,6 +78,10 @@ class TextLineReader {
 
   FileDescriptor file_;
   FileIdentity identity_;
+  std::size_t blockSize_;
+  // Room for a whole block after the longest line that is kept in front of
+  // it: a line that runs past the bytes read is moved to the front, and the
+  // next read goes behind it.
   std::unique_ptr<char[]> buffer_;
   std::size_t next_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;   // one past the last byte read into buffer_

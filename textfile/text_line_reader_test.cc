@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -61,12 +62,26 @@ struct ListingFile {
   }
 };
 
-std::vector<std::string> linesOf(std::string_view bytes) {
-  ListingFile file(bytes);
-  TextLineReader asking = TextLineReader::open(file.path);
+constexpr std::size_t kDefaultBlock = TextLineReader::kDefaultBlockSize;
+
+std::vector<std::string> linesOf(const ListingFile& file, std::size_t blockSize) {
+  TextLineReader asking = TextLineReader::open(file.path, blockSize);
   std::vector<std::string> lines = readAllAskingAtEnd(asking);
-  TextLineReader reading = TextLineReader::open(file.path);
-  EXPECT_EQ(readAllUntilRefused(reading), lines) << "atEnd() changed what was read";
+  TextLineReader reading = TextLineReader::open(file.path, blockSize);
+  EXPECT_EQ(readAllUntilRefused(reading), lines)
+      << "atEnd() changed what was read in blocks of " << blockSize;
+  return lines;
+}
+
+// The lines of a listing read in blocks of the default size. Tiny blocks,
+// which put a block's end after every byte or every few, must give the same.
+std::vector<std::string> linesOf(std::string_view bytes,
+                                 std::initializer_list<std::size_t> tinyBlocks = {1, 2, 3, 16}) {
+  ListingFile file(bytes);
+  std::vector<std::string> lines = linesOf(file, kDefaultBlock);
+  for (const std::size_t blockSize : tinyBlocks) {
+    EXPECT_EQ(linesOf(file, blockSize), lines) << "read in blocks of " << blockSize;
+  }
   return lines;
 }
 
@@ -240,15 +255,9 @@ struct LimitCase {
   bool fits;
 };
 
-class ReaderLineLimitTest : public ::testing::TestWithParam<LimitCase> {};
-
-TEST_P(ReaderLineLimitTest, AcceptsUpTo32767Bytes) {
-  const LimitCase& row = GetParam();
-  const std::string longLine = lineOfLength(row.length, row.nuls);
-  ASSERT_EQ(withoutNuls(longLine).size(), row.length);
-  ASSERT_EQ(longLine.size() - row.length, row.nuls);
-  ListingFile file(row.prefix + longLine + row.lineEnd + "Z\r\n");
-  TextLineReader reader = TextLineReader::open(file.path);
+void expectLongLineRead(const ListingFile& file, const LimitCase& row, const std::string& longLine,
+                        std::size_t blockSize) {
+  TextLineReader reader = TextLineReader::open(file.path, blockSize);
   std::size_t prefixLines = std::count(row.prefix.begin(), row.prefix.end(), '\r');
   for (; prefixLines != 0; --prefixLines) reader.readLine();
   if (row.fits) {
@@ -268,15 +277,30 @@ TEST_P(ReaderLineLimitTest, AcceptsUpTo32767Bytes) {
   }
 }
 
-// The first read of a regular file fills the reader's whole buffer of
-// 256 KiB; a prefix of this length puts the long line across that boundary.
+class ReaderLineLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ReaderLineLimitTest, AcceptsUpTo32767Bytes) {
+  const LimitCase& row = GetParam();
+  const std::string longLine = lineOfLength(row.length, row.nuls);
+  ASSERT_EQ(withoutNuls(longLine).size(), row.length);
+  ASSERT_EQ(longLine.size() - row.length, row.nuls);
+  ListingFile file(row.prefix + longLine + row.lineEnd + "Z\r\n");
+  // A small block makes the long line span many reads.
+  for (const std::size_t blockSize : {kDefaultBlock, std::size_t{61}}) {
+    SCOPED_TRACE(::testing::Message() << "blocks of " << blockSize);
+    expectLongLineRead(file, row, longLine, blockSize);
+  }
+}
+
+// A regular file is read in whole blocks; a prefix of this length puts the
+// long line across the end of the first block of the default size.
 std::string prefixOfLength(std::size_t bytes) {
   std::string prefix;
   while (bytes - prefix.size() > 1000) prefix += std::string(998, 'p') + "\r\n";
   prefix += std::string(bytes - prefix.size() - 2, 'q') + "\r\n";
   return prefix;
 }
-const std::string kAcrossBoundary = prefixOfLength(256 * 1024 - 20000);
+const std::string kAcrossBoundary = prefixOfLength(kDefaultBlock - 20000);
 
 const LimitCase kLimitCases[] = {
     {"Exactly32767", "", 32767, 0, "\r\n", true},
@@ -313,30 +337,39 @@ TEST(TextLineReaderLimitTest, LastLineWithoutLineEnd) {
   }
 }
 
-// A tricky run of bytes placed so that the end of the reader's first 256 KiB
-// read falls at each of its positions in turn, and the same run placed well
-// inside the buffer, must read alike.
+// A tricky run of bytes placed so that the end of the reader's first block
+// falls at each of its positions in turn, and the same run placed well inside
+// the block, must read alike.
 TEST(TextLineReaderBufferTest, LinesCrossingTheFirstReadBoundary) {
   const std::string tail = "A\r\nB\n\rC\0D\r\rE\n\0\rF\r\n\r\n\n\rG"s;
   const std::vector<std::string> tailLines = {"A", "B\n\rCD", "", "E\n", "F", "", "\n\rG"};
-  constexpr std::size_t kFirstRead = 256 * 1024;
+  constexpr std::size_t kFirstRead = kDefaultBlock;
   for (std::size_t split = 0; split <= tail.size(); ++split) {
     const std::string prefix = prefixOfLength(kFirstRead - split);
-    std::vector<std::string> expected = linesOf(prefix);
+    std::vector<std::string> expected = linesOf(prefix, {});
     expected.insert(expected.end(), tailLines.begin(), tailLines.end());
-    EXPECT_EQ(linesOf(prefix + tail), expected) << "split before tail byte " << split;
+    EXPECT_EQ(linesOf(prefix + tail, {}), expected) << "split before tail byte " << split;
+  }
+  // The same with blocks that end inside the run, once or many times.
+  ListingFile file(tail);
+  for (std::size_t blockSize = 1; blockSize <= tail.size(); ++blockSize) {
+    EXPECT_EQ(linesOf(file, blockSize), tailLines) << "read in blocks of " << blockSize;
   }
 }
 
 TEST(TextLineReaderBufferTest, CrEndingTheFirstReadWithItsLfInTheNext) {
-  constexpr std::size_t kFirstRead = 256 * 1024;
-  // A line whose CR is the last byte of the first read, then lines that
-  // start with the LF that belongs to that CR, or with one that does not.
-  const std::string head = prefixOfLength(kFirstRead - 10) + "LAST-LINE\r";
-  ASSERT_EQ(head.size(), kFirstRead);
-  const std::vector<std::string> headLines = linesOf(head);
-  ASSERT_EQ(headLines.back(), "LAST-LINE");
-
+  // A line whose CR is the last byte of the first block, then lines that
+  // start with the LF that belongs to that CR, or with one that does not:
+  // in a block of the default size and in one just as long as the line.
+  const std::string lastLine = "LAST-LINE\r";
+  struct Head {
+    std::string bytes;
+    std::size_t blockSize;
+  };
+  const Head heads[] = {
+      {prefixOfLength(kDefaultBlock - lastLine.size()) + lastLine, kDefaultBlock},
+      {lastLine, lastLine.size()},
+  };
   struct Row {
     std::string next;
     std::vector<std::string> lines;
@@ -345,10 +378,16 @@ TEST(TextLineReaderBufferTest, CrEndingTheFirstReadWithItsLfInTheNext) {
       {"\nNEXT\r\n", {"NEXT"}}, {"\n", {}},   {"\n\n", {"\n"}}, {"NEXT", {"NEXT"}},
       {"\r\n", {""}},           {"\x1a", {}}, {"\n\x1a", {}},   {"\0\nNEXT"s, {"\nNEXT"}},
   };
-  for (const Row& row : rows) {
-    std::vector<std::string> expected = headLines;
-    expected.insert(expected.end(), row.lines.begin(), row.lines.end());
-    EXPECT_EQ(linesOf(head + row.next), expected) << ::testing::PrintToString(row.next);
+  for (const Head& head : heads) {
+    ASSERT_EQ(head.bytes.size(), head.blockSize);
+    const std::vector<std::string> headLines = linesOf(ListingFile(head.bytes), head.blockSize);
+    ASSERT_EQ(headLines.back(), "LAST-LINE");
+    for (const Row& row : rows) {
+      std::vector<std::string> expected = headLines;
+      expected.insert(expected.end(), row.lines.begin(), row.lines.end());
+      EXPECT_EQ(linesOf(ListingFile(head.bytes + row.next), head.blockSize), expected)
+          << ::testing::PrintToString(row.next) << " after a block of " << head.blockSize;
+    }
   }
 }
 
@@ -455,7 +494,7 @@ class ReaderRandomListingTest : public ::testing::TestWithParam<unsigned> {};
 TEST_P(ReaderRandomListingTest, ReadsFromAFileAsTheRulesSay) {
   std::mt19937 random(GetParam());
   const std::string bytes = randomListing(random, 600 * 1024, GetParam() % 2 == 0);
-  const std::vector<std::string> lines = linesOf(bytes);
+  const std::vector<std::string> lines = linesOf(bytes, {61, 4093});
   EXPECT_EQ(lines, linesByTheRules(bytes));
   for (const std::string& line : lines) {
     ASSERT_EQ(line.find_first_of("\0\x1a"s), std::string::npos);
