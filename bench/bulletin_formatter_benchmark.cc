@@ -1,9 +1,11 @@
 // Throughput of the bulletin formatter: deciding each listing line's form and
-// rendering it, in bytes of listing per second.
+// rendering it into the space a buffer hands out, as a conversion does, in
+// bytes of listing per second.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "bench/listing_generator.h"
 #include "conversion/bulletin_formatter.h"
 #include "conversion/line_history.h"
+#include "textfile/text_line_writer.h"
 
 namespace vorlant::bench {
 namespace {
@@ -35,16 +38,30 @@ const ListingLines& listing() {
   return lines;
 }
 
+// A bulletin that the lines are rendered into as a conversion renders them,
+// written out to /dev/null.
+class RenderTarget {
+ public:
+  void render(const BulletinFormatter& formatter, LineForm form, std::string_view line) {
+    writer_.writeLine(BulletinFormatter::longestRendering(line.size()),
+                      [&](std::span<char> out) { return formatter.render(form, line, out); });
+  }
+
+ private:
+  TextLineWriter writer_ = TextLineWriter::create("/dev/null");
+};
+
 // Every line of a listing as a conversion handles it, the closing block aside.
 void BM_FormatListing(benchmark::State& state) {
   const ListingLines& input = listing();
-  BulletinFormatter formatter;
+  const BulletinFormatter formatter;
+  RenderTarget target;
   for ([[maybe_unused]] auto _ : state) {
     LineHistory history;
     for (const std::string_view line : input.lines) {
       const LineForm form = formatter.decideForm(line, history);
       if (form == LineForm::TrailerBlock) break;
-      benchmark::DoNotOptimize(formatter.render(form, line));
+      target.render(formatter, form, line);
       history.shift(line);
     }
   }
@@ -54,10 +71,11 @@ BENCHMARK(BM_FormatListing)->Unit(benchmark::kMillisecond);
 
 // One form rendered over and over, for lines of a typical length.
 void renderRepeatedly(benchmark::State& state, LineForm form, std::string_view line) {
-  BulletinFormatter formatter;
+  const BulletinFormatter formatter;
+  RenderTarget target;
   for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(line);
-    benchmark::DoNotOptimize(formatter.render(form, line));
+    target.render(formatter, form, line);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }

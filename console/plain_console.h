@@ -17,9 +17,12 @@ class PlainConsole final : public Console {
   void clear() override {}
   void setColour(int) override {}
   void moveTo(int, int) override {}
-  void writeLine(std::string_view text) override { out_.appendLine(text); }
+  void writeLine(std::string_view text) override {
+    out_.append(text);
+    out_.append("\r\n");
+  }
   // One call where three would do the same.
-  void writeLineAt(int, int, int, std::string_view text) override { out_.appendLine(text); }
+  void writeLineAt(int, int, int, std::string_view text) override { writeLine(text); }
   // The items' texts as lines, so that drawing them again is one copy: the
   // progress line is drawn this way for every listing line.
   ComposedItems compose(std::span<const ScreenItem> items) const override;

@@ -17,7 +17,10 @@ class TerminalConsole final : public Console {
   void clear() override;
   void setColour(int paletteNumber) override;
   void moveTo(int row, int column) override;
-  void writeLine(std::string_view text) override { out_.appendLine(text); }
+  void writeLine(std::string_view text) override {
+    out_.append(text);
+    out_.append("\r\n");
+  }
   void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return true; }
   void waitForKey(std::string_view prompt) override;

@@ -1,14 +1,13 @@
 #include "conversion/bulletin_formatter.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "textfile/text_line_reader.h"
 
 namespace vorlant {
 namespace {
@@ -37,7 +36,6 @@ constexpr std::string_view kLastColumnCode = "@X0C";
 
 constexpr std::size_t kCodeLength = 4;
 constexpr std::size_t kCodesLength = (kFixedColumns.size() + 1) * kCodeLength;
-constexpr std::size_t kLongestRendering = TextLineReader::kMaxLineLength + kCodesLength;
 static_assert(BulletinFormatter::longestRendering(0) == kCodesLength);
 
 char* putBytes(char* out, std::string_view bytes) {
@@ -107,8 +105,6 @@ char* putDataRow(char* out, std::string_view line) {
 
 }  // namespace
 
-BulletinFormatter::BulletinFormatter() : rendered_(kLongestRendering, '\0') {}
-
 LineForm BulletinFormatter::decideForm(std::string_view line,
                                        const LineHistory& history) const noexcept {
   if (line.empty()) return LineForm::BlankLine;
@@ -124,19 +120,11 @@ LineForm BulletinFormatter::decideForm(std::string_view line,
   return LineForm::DataRow;
 }
 
-std::string_view BulletinFormatter::render(LineForm form, std::string_view line) {
-  // Lines come from the reader, which keeps them within kMaxLineLength; a
-  // longer one from elsewhere still gets room rather than being cut.
-  if (longestRendering(line.size()) > rendered_.size()) {
-    rendered_.resize(longestRendering(line.size()));
-  }
-  char* const begin = rendered_.data();
-  const char* const end = renderInto(form, line, begin);
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
-
-char* BulletinFormatter::renderInto(LineForm form, std::string_view line, char* out) noexcept {
-  char* end = out;
+std::size_t BulletinFormatter::render(LineForm form, std::string_view line,
+                                      std::span<char> out) const noexcept {
+  assert(out.size() >= longestRendering(line.size()));
+  char* const begin = out.data();
+  char* end = begin;
   switch (form) {
     case LineForm::BlankLine:
       break;
@@ -153,7 +141,7 @@ char* BulletinFormatter::renderInto(LineForm form, std::string_view line, char* 
       end = putDataRow(end, line);
       break;
   }
-  return end;
+  return static_cast<std::size_t>(end - begin);
 }
 
 }  // namespace vorlant

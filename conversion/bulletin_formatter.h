@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <span>
 #include <string_view>
 
 #include "conversion/line_history.h"
@@ -19,16 +19,11 @@ enum class LineForm {
 
 // Decides a listing line's form and renders it with its colour codes. Lines
 // are byte strings: every byte passes unchanged, NUL and 0x80-0xFF included.
+// The formatter keeps no state: it renders into space its caller provides.
 class BulletinFormatter {
  public:
-  BulletinFormatter();
-
   // The form of `line`, given the lines read before it.
   LineForm decideForm(std::string_view line, const LineHistory& history) const noexcept;
-
-  // The bulletin text for `line` in `form`, without line end. The view refers
-  // to the formatter's own buffer and stays valid until the next render.
-  std::string_view render(LineForm form, std::string_view line);
 
   // The most bytes the rendering of a line of `length` bytes can take: the
   // line and a four-byte code for each of the six columns.
@@ -36,15 +31,10 @@ class BulletinFormatter {
     return length + 6 * 4;
   }
 
-  // Renders as render() does, but into `out`, which must have room for
-  // longestRendering(line.size()) bytes; returns one past the last byte put
-  // there.
-  static char* renderInto(LineForm form, std::string_view line, char* out) noexcept;
-
- private:
-  // Sized once for the longest line a reader hands out and all its codes, so
-  // that rendering only copies bytes; a longer line makes it grow.
-  std::string rendered_;
+  // Puts the bulletin text for `line` in `form`, without line end, at the
+  // start of `out`, which must hold at least longestRendering(line.size())
+  // bytes; returns how many bytes it put there.
+  std::size_t render(LineForm form, std::string_view line, std::span<char> out) const noexcept;
 };
 
 }  // namespace vorlant

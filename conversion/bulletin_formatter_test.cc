@@ -183,24 +183,20 @@ struct RenderCase {
   std::string rendered;
 };
 
-// Rendering in place gives the same bytes, and stays within the room its
-// bound promises: the buffer is exactly that long, so a sanitizer build sees
-// any byte written past it.
-std::string renderedInPlace(LineForm form, std::string_view line) {
+// The rendering of `line`, made in a buffer exactly as long as the bound
+// promises, so that a sanitizer build sees any byte written past it.
+std::string rendered(LineForm form, std::string_view line) {
   const std::size_t room = BulletinFormatter::longestRendering(line.size());
   const auto buffer = std::make_unique<char[]>(room);
-  const char* const end = BulletinFormatter::renderInto(form, line, buffer.get());
-  EXPECT_LE(static_cast<std::size_t>(end - buffer.get()), room);
-  return {buffer.get(), static_cast<std::size_t>(end - buffer.get())};
+  const std::size_t length = BulletinFormatter().render(form, line, {buffer.get(), room});
+  EXPECT_LE(length, room);
+  return {buffer.get(), length};
 }
 
 void expectRenderings(const std::vector<RenderCase>& rows) {
-  BulletinFormatter formatter;
   for (const RenderCase& row : rows) {
-    EXPECT_EQ(formatter.render(row.form, row.line), row.rendered)
+    EXPECT_EQ(rendered(row.form, row.line), row.rendered)
         << nameOf(row.form) << " " << ::testing::PrintToString(row.line);
-    EXPECT_EQ(renderedInPlace(row.form, row.line), row.rendered)
-        << "in place: " << nameOf(row.form) << " " << ::testing::PrintToString(row.line);
   }
 }
 
@@ -212,6 +208,7 @@ TEST(RenderTest, WholeLineForms) {
       {LineForm::RuleLine, "=", "@X0A="},
       {LineForm::TextLine, "Heading", "@X0EHeading"},
       {LineForm::TextLine, "  Heading  \t ", "@X0E  Heading  \t "},
+      {LineForm::TextLine, std::string(200, 'x'), "@X0E" + std::string(200, 'x')},
       {LineForm::TrailerBlock, "* end", "@X0B* end"},
       {LineForm::TrailerBlock, "", "@X0B"},
       {LineForm::TrailerBlock, "copied as is   ", "@X0Bcopied as is   "},
@@ -268,9 +265,8 @@ TEST(RenderTest, DataRowColumnBoundaries) {
       {70, full1 + full2 + full3 + full4 + full5 + "@X0C66666"},
       {85, full1 + full2 + full3 + full4 + full5 + "@X0C" + repeat(20, '6')},
   };
-  BulletinFormatter formatter;
   for (const Row& row : rows) {
-    EXPECT_EQ(formatter.render(LineForm::DataRow, columnLabels(row.length)), row.rendered)
+    EXPECT_EQ(rendered(LineForm::DataRow, columnLabels(row.length)), row.rendered)
         << row.length << " bytes";
   }
 }
@@ -307,15 +303,6 @@ TEST(RenderTest, OnlyTheLastColumnLosesTrailingBlanks) {
       {LineForm::DataRow, first65 + "6\xa0", coded65 + "@X0C6\xa0"},
       {LineForm::DataRow, first65 + "6\0 "s, coded65 + "@X0C6\0"s},
   });
-}
-
-TEST(RenderTest, EachRenderingReplacesThePreviousOne) {
-  BulletinFormatter formatter;
-  const std::string first(formatter.render(LineForm::TextLine, std::string(200, 'x')));
-  EXPECT_EQ(first, "@X0E" + std::string(200, 'x'));
-  EXPECT_EQ(formatter.render(LineForm::RuleLine, "-"), "@X0A-");
-  EXPECT_EQ(formatter.render(LineForm::BlankLine, ""), "");
-  EXPECT_EQ(formatter.render(LineForm::DataRow, "ab"), "@X0Fab@X0B@X09@X0E@X0D@X0C");
 }
 
 }  // namespace

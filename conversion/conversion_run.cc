@@ -53,20 +53,24 @@ bool ConversionRun::convertListing() {
       copyClosingBlock(line);
       return true;
     }
-    bulletin_->writeComposedLine(
-        BulletinFormatter::longestRendering(line.size()),
-        [form, line](char* out) { return BulletinFormatter::renderInto(form, line, out); });
+    writeRendered(form, line);
     history_.shift(line);
   } while (!listing_->atEnd());
   return false;
 }
 
 void ConversionRun::copyClosingBlock(std::string_view starLine) {
-  bulletin_->writeLine(formatter_.render(LineForm::TrailerBlock, starLine));
+  writeRendered(LineForm::TrailerBlock, starLine);
   for (int copied = 0; copied < kClosingBlockLines; ++copied) {
     throwIfStopRequested();
-    bulletin_->writeLine(formatter_.render(LineForm::TrailerBlock, listing_->readLine()));
+    writeRendered(LineForm::TrailerBlock, listing_->readLine());
   }
+}
+
+void ConversionRun::writeRendered(LineForm form, std::string_view line) {
+  bulletin_->writeLine(
+      BulletinFormatter::longestRendering(line.size()),
+      [this, form, line](std::span<char> out) { return formatter_.render(form, line, out); });
 }
 
 void ConversionRun::closeFiles() {

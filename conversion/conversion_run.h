@@ -39,6 +39,8 @@ class ConversionRun {
   // True when the listing held a closing block, false when it simply ended.
   bool convertListing();
   void copyClosingBlock(std::string_view starLine);
+  // Renders `line` in `form` straight into the bulletin's buffer.
+  void writeRendered(LineForm form, std::string_view line);
   void closeFiles();
   RunOutcome usageExit(RunOutcome outcome) noexcept;
   // Closes both files on the way out and reports a bulletin that could not

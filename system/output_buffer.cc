@@ -11,7 +11,10 @@
 namespace vorlant {
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), data_(std::make_unique<char[]>(capacity)) {}
+    : fd_(fd),
+      capacity_(capacity),
+      // Every byte is put in before it is written out: no need to clear them.
+      data_(std::make_unique_for_overwrite<char[]>(capacity)) {}
 
 void OutputBuffer::appendSlow(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -24,7 +27,7 @@ void OutputBuffer::appendSlow(std::string_view bytes) {
 }
 
 void OutputBuffer::makeRoom(std::size_t length) {
-  if (length > capacity_) throw std::length_error("OutputBuffer::reserve: more than the capacity");
+  if (length > capacity_) throw std::length_error("OutputBuffer::room: more than the capacity");
   flush();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace vorlant {
@@ -11,6 +13,9 @@ namespace vorlant {
 // blocks: when the buffer is full and on flush(). Bytes the system refused stay
 // buffered, so a later flush() writes them (or fails) again and nothing is
 // written twice.
+//
+// Bytes go in one of two ways: copied in by append(), or put straight into the
+// space room() hands out and kept by commit().
 class OutputBuffer {
  public:
   static constexpr std::size_t kDefaultCapacity = 128 * 1024;
@@ -19,38 +24,28 @@ class OutputBuffer {
 
   void append(std::string_view bytes) {
     if (bytes.size() <= capacity_ - end_) {
-      std::memcpy(data_.get() + end_, bytes.data(), bytes.size());
+      // An empty view may carry no pointer at all, which memcpy must not get.
+      if (!bytes.empty()) std::memcpy(data_.get() + end_, bytes.data(), bytes.size());
       end_ += bytes.size();
     } else {
       appendSlow(bytes);
     }
   }
 
-  // Appends the bytes followed by CR LF.
-  void appendLine(std::string_view bytes) {
-    if (bytes.size() + 2 <= capacity_ - end_) {
-      char* out = data_.get() + end_;
-      std::memcpy(out, bytes.data(), bytes.size());
-      out[bytes.size()] = '\r';
-      out[bytes.size() + 1] = '\n';
-      end_ += bytes.size() + 2;
-    } else {
-      appendSlow(bytes);
-      appendSlow("\r\n");
-    }
-  }
-
-  // Room for `length` more bytes straight in the buffer, for output that is
-  // put together in place rather than copied in; commit() keeps it. When the
-  // buffer has less room left, it is written out first (see flush()). Throws
-  // std::length_error when `length` exceeds the capacity.
-  char* reserve(std::size_t length) {
+  // All the space left in the buffer, at least `length` bytes: when less is
+  // left, the buffer is written out first (see flush()). Nothing put there is
+  // kept until commit(). Throws std::length_error when `length` exceeds the
+  // capacity.
+  std::span<char> room(std::size_t length) {
     if (length > capacity_ - end_) makeRoom(length);
-    return data_.get() + end_;
+    return {data_.get() + end_, capacity_ - end_};
   }
 
-  // Keeps the bytes put in the room reserve() gave, up to `end`.
-  void commit(const char* end) noexcept { end_ = static_cast<std::size_t>(end - data_.get()); }
+  // Keeps the first `length` bytes of the space room() handed out last.
+  void commit(std::size_t length) noexcept {
+    assert(length <= capacity_ - end_);
+    end_ += length;
+  }
 
   // Writes out everything buffered. Throws std::system_error on a failed
   // write (an interrupted one included); what was not written stays buffered.

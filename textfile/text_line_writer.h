@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "system/file_descriptor.h"
@@ -30,21 +32,27 @@ class TextLineWriter {
   // Writes out what is buffered and closes, quietly.
   ~TextLineWriter();
 
-  void writeLine(std::string_view text) { buffer_.appendLine(text); }
-
-  // Writes a line that `compose(char* out)` puts straight into the buffer,
-  // saving the copy of a line made only to be written: `out` has room for
-  // `maxLength` bytes, and compose returns one past the last byte it put
-  // there. Throws std::length_error for a `maxLength` beyond kMaxComposedLength.
-  template <typename Compose>
-  void writeComposedLine(std::size_t maxLength, Compose&& compose) {
-    char* const out = buffer_.reserve(maxLength + 2);
-    char* const end = compose(out);
-    end[0] = '\r';
-    end[1] = '\n';
-    buffer_.commit(end + 2);
+  // Appends `text` and CR LF, whatever the text's length.
+  void writeLine(std::string_view text) {
+    buffer_.append(text);
+    buffer_.append(kLineEnd);
   }
-  static constexpr std::size_t kMaxComposedLength = OutputBuffer::kDefaultCapacity - 2;
+
+  // Writes the line that `render` puts straight into the buffer, which saves
+  // the copy of a line made only to be written. `render(std::span<char> out)`
+  // gets room for `maxLength` bytes and returns how many it put there. Throws
+  // std::length_error for a `maxLength` beyond kMaxRenderedLength, before
+  // render is called.
+  template <typename Render>
+  void writeLine(std::size_t maxLength, Render&& render) {
+    const std::span<char> room = buffer_.room(maxLength + kLineEnd.size());
+    const std::size_t length = render(room.first(maxLength));
+    assert(length <= maxLength);
+    room[length] = kLineEnd[0];
+    room[length + 1] = kLineEnd[1];
+    buffer_.commit(length + kLineEnd.size());
+  }
+  static constexpr std::size_t kMaxRenderedLength = OutputBuffer::kDefaultCapacity - 2;
 
   // Writes out the buffer, then closes the file. When writing out fails, the
   // file stays open with the unwritten lines, so a later close() tries again.
@@ -55,6 +63,8 @@ class TextLineWriter {
  private:
   explicit TextLineWriter(FileDescriptor file);
   void writeOutQuietly() noexcept;
+
+  static constexpr std::string_view kLineEnd = "\r\n";
 
   FileDescriptor file_;
   OutputBuffer buffer_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,25 +75,29 @@ TEST(TextLineWriterTest, WritesMoreLinesThanItsBufferHolds) {
   EXPECT_EQ(bytesWritten(lines), expected);
 }
 
-// Composed lines take only the bytes put in place, however much room they
+// Rendered lines take only the bytes put in place, however much room they
 // asked for, and keep their order with lines written whole; room asked for
 // past what the buffer has left writes the buffer out first.
-TEST(TextLineWriterTest, ComposedLinesTakeTheBytesPutInPlace) {
+TEST(TextLineWriterTest, RenderedLinesTakeTheBytesPutInPlace) {
   TempDirectory directory;
   const std::string path = directory / "BULLETIN";
   TextLineWriter writer = TextLineWriter::create(path);
   const auto putText = [](std::string_view text) {
-    return [text](char* out) { return std::copy(text.begin(), text.end(), out); };
+    return [text](std::span<char> out) {
+      EXPECT_GE(out.size(), text.size());
+      std::copy(text.begin(), text.end(), out.begin());
+      return text.size();
+    };
   };
   std::string expected;
-  writer.writeComposedLine(10, putText("ab"));
+  writer.writeLine(10, putText("ab"));
   writer.writeLine("whole");
-  writer.writeComposedLine(0, putText(""));
-  writer.writeComposedLine(5, putText("A\0B\r\n"s));
+  writer.writeLine(0, putText(""));
+  writer.writeLine(5, putText("A\0B\r\n"s));
   expected += "ab\r\nwhole\r\n\r\nA\0B\r\n\r\n"s;
   const std::string big(30000, 'c');
   for (int i = 0; i < 20; ++i) {
-    writer.writeComposedLine(TextLineWriter::kMaxComposedLength, putText(big));
+    writer.writeLine(TextLineWriter::kMaxRenderedLength, putText(big));
     expected += big + "\r\n";
   }
   writer.close();
@@ -104,14 +109,14 @@ TEST(TextLineWriterTest, RefusesRoomBeyondItsBufferAndWritesNothing) {
   const std::string path = directory / "BULLETIN";
   TextLineWriter writer = TextLineWriter::create(path);
   writer.writeLine("kept");
-  bool composed = false;
-  EXPECT_THROW(writer.writeComposedLine(TextLineWriter::kMaxComposedLength + 1,
-                                        [&composed](char* out) {
-                                          composed = true;
-                                          return out;
-                                        }),
+  bool rendered = false;
+  EXPECT_THROW(writer.writeLine(TextLineWriter::kMaxRenderedLength + 1,
+                                [&rendered](std::span<char>) {
+                                  rendered = true;
+                                  return std::size_t{0};
+                                }),
                std::length_error);
-  EXPECT_FALSE(composed);
+  EXPECT_FALSE(rendered);
   writer.close();
   EXPECT_EQ(readFile(path), "kept\r\n");
 }
