@@ -3,9 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vorlant {
+
+class Console;
 
 // A text drawn as a line at a place on the screen, in a PC palette colour.
 struct ScreenItem {
@@ -15,12 +16,21 @@ struct ScreenItem {
   std::string_view text;
 };
 
-// Screen items composed by a console for drawing them on it again and again,
-// such as the progress line in each of its states. A console that can tell
-// at once what drawing them writes keeps those bytes in `output`.
-struct ComposedItems {
-  std::vector<ScreenItem> items;
-  std::string output;
+// Screen items that one console prepared for drawing them again and again,
+// such as the progress line in each of its states. What it holds is that
+// console's own business: only the console that prepared it can draw it.
+class PreparedDrawing {
+ public:
+  // A placeholder for what prepare() makes; no console draws it.
+  PreparedDrawing() = default;
+
+ private:
+  friend class Console;
+  PreparedDrawing(const Console* preparedBy, std::string output)
+      : preparedBy_(preparedBy), output_(std::move(output)) {}
+
+  [[maybe_unused]] const Console* preparedBy_ = nullptr;  // checked in debug builds
+  std::string output_;
 };
 
 // The text screen the run draws on: 16 PC palette colours and a cursor
@@ -36,25 +46,16 @@ class Console {
   // Writes `text` and a line end, which leaves the cursor on column 1 of the
   // next row.
   virtual void writeLine(std::string_view text) = 0;
-  // Moves, sets the colour and writes the line: one screen item drawn in its
-  // place. A console that keeps neither places nor colours may write the line
-  // alone, since the calls before it would leave nothing.
-  virtual void writeLineAt(int row, int column, int paletteNumber, std::string_view text) {
-    moveTo(row, column);
-    setColour(paletteNumber);
-    writeLine(text);
+
+  // Prepares `items` for draw(), which then draws each in turn in its place
+  // and colour, as moveTo(), setColour() and writeLine() would.
+  PreparedDrawing prepare(std::span<const ScreenItem> items) const {
+    return {this, outputOf(items)};
   }
-  // Composes `items` for drawComposed(); their texts must outlive the result.
-  virtual ComposedItems compose(std::span<const ScreenItem> items) const {
-    return {{items.begin(), items.end()}, {}};
-  }
-  // Draws what compose() made on this console, as writeLineAt() would draw
-  // each item in turn.
-  virtual void drawComposed(const ComposedItems& composed) {
-    for (const ScreenItem& item : composed.items) {
-      writeLineAt(item.row, item.column, item.paletteNumber, item.text);
-    }
-  }
+  // Draws what prepare() made on this console, with one call however many
+  // items it holds.
+  void draw(const PreparedDrawing& drawing);
+
   // Delivers everything written so far.
   virtual void flush() = 0;
 
@@ -65,7 +66,18 @@ class Console {
 
   // When a person is at the keyboard in front of a display, writes `prompt`
   // as a line and waits for one key; otherwise does nothing.
-  virtual void waitForKey(std::string_view prompt) = 0;
+  virtual void waitForKey(std::string_view prompt);
+
+ protected:
+  // `keyboardFd` is the terminal to wait on for a key, or -1 for none.
+  explicit Console(int keyboardFd = -1) noexcept : keyboardFd_(keyboardFd) {}
+
+ private:
+  // What drawing `items` puts out, in the form writePrepared() takes.
+  virtual std::string outputOf(std::span<const ScreenItem> items) const = 0;
+  virtual void writePrepared(std::string_view output) = 0;
+
+  int keyboardFd_;
 };
 
 }  // namespace vorlant

@@ -1,11 +1,10 @@
 #include "console/plain_console.h"
 
-#include "console/terminal_mode_guard.h"
+#include <system_error>
 
 namespace vorlant {
 
-PlainConsole::PlainConsole(int outputFd, int keyboardFd)
-    : out_(outputFd), keyboardFd_(keyboardFd) {}
+PlainConsole::PlainConsole(int outputFd, int keyboardFd) : Console(keyboardFd), out_(outputFd) {}
 
 PlainConsole::~PlainConsole() {
   try {
@@ -15,17 +14,15 @@ PlainConsole::~PlainConsole() {
   }
 }
 
-ComposedItems PlainConsole::compose(std::span<const ScreenItem> items) const {
-  ComposedItems composed{{items.begin(), items.end()}, {}};
-  for (const ScreenItem& item : items) composed.output.append(item.text).append("\r\n");
-  return composed;
+void PlainConsole::writeLine(std::string_view text) {
+  out_.append(text);
+  out_.append("\r\n");
 }
 
-void PlainConsole::waitForKey(std::string_view prompt) {
-  if (keyboardFd_ < 0) return;
-  writeLine(prompt);
-  flush();
-  waitForKeyPress(keyboardFd_);
+std::string PlainConsole::outputOf(std::span<const ScreenItem> items) const {
+  std::string output;
+  for (const ScreenItem& item : items) output.append(item.text).append("\r\n");
+  return output;
 }
 
 }  // namespace vorlant

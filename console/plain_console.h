@@ -17,23 +17,17 @@ class PlainConsole final : public Console {
   void clear() override {}
   void setColour(int) override {}
   void moveTo(int, int) override {}
-  void writeLine(std::string_view text) override {
-    out_.append(text);
-    out_.append("\r\n");
-  }
-  // One call where three would do the same.
-  void writeLineAt(int, int, int, std::string_view text) override { writeLine(text); }
-  // The items' texts as lines, so that drawing them again is one copy: the
-  // progress line is drawn this way for every listing line.
-  ComposedItems compose(std::span<const ScreenItem> items) const override;
-  void drawComposed(const ComposedItems& composed) override { out_.append(composed.output); }
+  void writeLine(std::string_view text) override;
   void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return false; }
-  void waitForKey(std::string_view prompt) override;
 
  private:
+  // The items' texts as lines: the progress line is drawn this way for every
+  // listing line, as one copy.
+  std::string outputOf(std::span<const ScreenItem> items) const override;
+  void writePrepared(std::string_view output) override { out_.append(output); }
+
   OutputBuffer out_;
-  int keyboardFd_;
 };
 
 }  // namespace vorlant

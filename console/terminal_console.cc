@@ -2,8 +2,7 @@
 
 #include <array>
 #include <charconv>
-
-#include "console/terminal_mode_guard.h"
+#include <system_error>
 
 namespace vorlant {
 namespace {
@@ -12,18 +11,48 @@ namespace {
 // red, the terminal's puts red first.
 constexpr std::array<int, 16> kForegroundCodes{30, 34, 32, 36, 31, 35, 33, 37,
                                                90, 94, 92, 96, 91, 95, 93, 97};
-
 constexpr std::string_view kDefaultForeground = "\x1b[39m";
+constexpr std::string_view kLineEnd = "\r\n";
 
-// Appends the decimal digits of `value` to `out`; returns one past the last.
-char* appendNumber(char* out, int value) {
-  return std::to_chars(out, out + 11, value).ptr;
-}
+// One control sequence, put together without allocating.
+class Sequence {
+ public:
+  std::string_view view() const noexcept { return {bytes_.data(), size_}; }
+
+  static Sequence colour(int paletteNumber) {
+    Sequence sequence;
+    sequence.putNumber(kForegroundCodes.at(static_cast<std::size_t>(paletteNumber)));
+    sequence.put('m');
+    return sequence;
+  }
+
+  static Sequence move(int row, int column) {
+    Sequence sequence;
+    sequence.putNumber(row);
+    sequence.put(';');
+    sequence.putNumber(column);
+    sequence.put('H');
+    return sequence;
+  }
+
+ private:
+  Sequence() noexcept : bytes_{'\x1b', '['} {}
+  void put(char c) noexcept { bytes_[size_++] = c; }
+  void putNumber(int value) noexcept {
+    size_ = static_cast<std::size_t>(
+        std::to_chars(bytes_.data() + size_, bytes_.data() + bytes_.size(), value).ptr -
+        bytes_.data());
+  }
+
+  // "ESC [", two numbers of up to eleven characters, a separator and a final.
+  std::array<char, 32> bytes_;
+  std::size_t size_ = 2;
+};
 
 }  // namespace
 
 TerminalConsole::TerminalConsole(int outputFd, int keyboardFd)
-    : out_(outputFd, 16 * 1024), keyboardFd_(keyboardFd) {}
+    : Console(keyboardFd), out_(outputFd, 16 * 1024) {}
 
 TerminalConsole::~TerminalConsole() {
   try {
@@ -37,26 +66,27 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }
 
 void TerminalConsole::setColour(int paletteNumber) {
-  char sequence[16] = "\x1b[";
-  char* end = appendNumber(sequence + 2, kForegroundCodes.at(static_cast<std::size_t>(paletteNumber)));
-  *end++ = 'm';
-  out_.append({sequence, static_cast<std::size_t>(end - sequence)});
+  out_.append(Sequence::colour(paletteNumber).view());
 }
 
 void TerminalConsole::moveTo(int row, int column) {
-  char sequence[32] = "\x1b[";
-  char* end = appendNumber(sequence + 2, row);
-  *end++ = ';';
-  end = appendNumber(end, column);
-  *end++ = 'H';
-  out_.append({sequence, static_cast<std::size_t>(end - sequence)});
+  out_.append(Sequence::move(row, column).view());
 }
 
-void TerminalConsole::waitForKey(std::string_view prompt) {
-  if (keyboardFd_ < 0) return;
-  writeLine(prompt);
-  flush();
-  waitForKeyPress(keyboardFd_);
+void TerminalConsole::writeLine(std::string_view text) {
+  out_.append(text);
+  out_.append(kLineEnd);
+}
+
+std::string TerminalConsole::outputOf(std::span<const ScreenItem> items) const {
+  std::string output;
+  for (const ScreenItem& item : items) {
+    output.append(Sequence::move(item.row, item.column).view())
+        .append(Sequence::colour(item.paletteNumber).view())
+        .append(item.text)
+        .append(kLineEnd);
+  }
+  return output;
 }
 
 }  // namespace vorlant

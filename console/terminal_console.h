@@ -17,17 +17,16 @@ class TerminalConsole final : public Console {
   void clear() override;
   void setColour(int paletteNumber) override;
   void moveTo(int row, int column) override;
-  void writeLine(std::string_view text) override {
-    out_.append(text);
-    out_.append("\r\n");
-  }
+  void writeLine(std::string_view text) override;
   void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return true; }
-  void waitForKey(std::string_view prompt) override;
 
  private:
+  // The control sequences and texts, so that a redraw is one copy.
+  std::string outputOf(std::span<const ScreenItem> items) const override;
+  void writePrepared(std::string_view output) override { out_.append(output); }
+
   OutputBuffer out_;
-  int keyboardFd_;
 };
 
 }  // namespace vorlant

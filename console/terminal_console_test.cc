@@ -50,14 +50,19 @@ TEST(TerminalConsoleTest, DrawsWithAnsiSequences) {
          c.writeLine("Converting");
        },
        "\x1b[5;4H\x1b[91mConverting\r\n"},
-      {"line in its place", [](Console& c) { c.writeLineAt(5, 4, 12, "Converting"); },
-       "\x1b[5;4H\x1b[91mConverting\r\n"},
-      {"composed items drawn twice",
+      {"one item prepared",
+       [](Console& c) {
+         const ScreenItem items[] = {{25, 80, 12, "Converting"}};
+         c.draw(c.prepare(items));
+       },
+       "\x1b[25;80H\x1b[91mConverting\r\n"},
+      {"nothing prepared", [](Console& c) { c.draw(c.prepare({})); }, ""},
+      {"prepared items drawn twice",
        [](Console& c) {
          const ScreenItem items[] = {{5, 2, 14, "|"}, {5, 4, 12, "Converting"}};
-         const ComposedItems composed = c.compose(items);
-         c.drawComposed(composed);
-         c.drawComposed(composed);
+         const PreparedDrawing drawing = c.prepare(items);
+         c.draw(drawing);
+         c.draw(drawing);
        },
        "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"
        "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"},

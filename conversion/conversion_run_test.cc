@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -57,6 +58,29 @@ class RecordingConsole final : public Console {
   bool failFlush = false;
 
  private:
+  // A prepared drawing is the calls that drawing its items makes, one a line.
+  std::string outputOf(std::span<const ScreenItem> items) const override {
+    std::string output;
+    for (const ScreenItem& item : items) {
+      output += "move " + std::to_string(item.row) + "," + std::to_string(item.column) + "\n";
+      output += "colour " + std::to_string(item.paletteNumber) + "\n";
+      output += "line " + std::string(item.text) + "\n";
+    }
+    return output;
+  }
+  void writePrepared(std::string_view output) override {
+    for (std::size_t end = output.find('\n'); end != std::string_view::npos;
+         end = output.find('\n')) {
+      const std::string_view call = output.substr(0, end);
+      if (call.starts_with("line ")) {
+        writeLine(call.substr(5));
+      } else {
+        calls.emplace_back(call);
+      }
+      output.remove_prefix(end + 1);
+    }
+  }
+
   bool display_;
 };
 
@@ -82,7 +106,9 @@ Calls pass(char spinner) {
 
 Calls passes(int count) {
   Calls calls;
-  for (int i = 0; i < count; ++i) calls = calls + pass("|/-\\"[i % 4]);
+  for (int i = 0; i < count; ++i) {
+    calls = calls + pass(screen::kSpinner[static_cast<std::size_t>(i) % screen::kSpinner.size()]);
+  }
   return calls;
 }
 
@@ -284,7 +310,8 @@ TEST(ConversionRunDisplayTest, LastPassIsDrawnBeforeTheFinalText) {
     ASSERT_GE(calls.size(), banner().size() + firstPass.size()) << c.lines;
     EXPECT_EQ(Calls(calls.begin() + 7, calls.begin() + 7 + 7), firstPass) << c.lines;
     const Calls ending = c.closingBlock ? completion() : usage();
-    const Calls lastPass = pass("|/-\\"[(c.lines - 1) % 4]);
+    const Calls lastPass =
+        pass(screen::kSpinner[static_cast<std::size_t>(c.lines - 1) % screen::kSpinner.size()]);
     const auto lastDraw = std::find(calls.rbegin(), calls.rend(), "move 5,4");
     ASSERT_NE(lastDraw, calls.rend()) << c.lines;
     // The last redraw: its spinner, its message, and then only the ending.

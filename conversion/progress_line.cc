@@ -6,27 +6,22 @@
 #include "conversion/screen_layout.h"
 
 namespace vorlant {
-namespace {
-
-constexpr std::string_view kSpinner = "|/-\\";
-
-}  // namespace
 
 ProgressLine::ProgressLine(Console& console)
     : console_(console), skipsRedraws_(console.isDisplay()) {
   for (std::size_t position = 0; position < states_.size(); ++position) {
     const ScreenItem items[] = {
         {screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
-         kSpinner.substr(position, 1)},
+         screen::kSpinner.substr(position, 1)},
         {screen::kProgressRow, screen::kProgressMessageColumn, screen::kProgressMessageColour,
          screen::kProgressMessage},
     };
-    states_[position] = console_.compose(items);
+    states_[position] = console_.prepare(items);
   }
 }
 
 void ProgressLine::advance() {
-  spinner_ = spinner_ % 4 + 1;
+  spinner_ = spinner_ % static_cast<int>(states_.size()) + 1;
   if (!skipsRedraws_) {
     draw();
     return;
@@ -46,7 +41,7 @@ void ProgressLine::settle() {
 }
 
 void ProgressLine::draw() {
-  console_.drawComposed(states_[static_cast<std::size_t>(spinner_ - 1)]);
+  console_.draw(states_[static_cast<std::size_t>(spinner_ - 1)]);
   latestDrawn_ = true;
 }
 

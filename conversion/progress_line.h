@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "conversion/screen_layout.h"
 
 namespace vorlant {
 
@@ -29,7 +30,7 @@ class ProgressLine {
   Console& console_;
   const bool skipsRedraws_;
   // The spinner in each of its four positions, with the message beside it.
-  std::array<ComposedItems, 4> states_;
+  std::array<PreparedDrawing, screen::kSpinner.size()> states_;
   int spinner_ = 0;  // 1 to 4 once running
   bool latestDrawn_ = true;
   std::chrono::steady_clock::time_point nextRedraw_{};

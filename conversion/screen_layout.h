@@ -15,6 +15,8 @@ inline constexpr int kBannerColours[] = {15, 11, 9};
 inline constexpr int kProgressRow = 5;
 inline constexpr int kSpinnerColumn = 2;
 inline constexpr int kSpinnerColour = 14;
+// The spinner's characters, one for each step it turns.
+inline constexpr std::string_view kSpinner = "|/-\\";
 inline constexpr int kProgressMessageColumn = 4;
 inline constexpr int kProgressMessageColour = 12;
 inline constexpr std::string_view kProgressMessage = "Converting QUERNAL.TXT to bulletin";
