@@ -323,22 +323,74 @@ RunResult runProgram(const Command& command, const StandardInput& input,
   return result;
 }
 
-bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout) {
+namespace {
+
+// "<number> 0x<fd> ": how /proc/PID/syscall begins while process PID sleeps
+// in a read of `fd` whose call number is `number`.
+std::string readCallPrefix(long number, int fd) {
+  std::ostringstream prefix;
+  prefix << number << " 0x" << std::hex << fd << ' ';
+  return prefix.str();
+}
+
+// Whether /proc/`pid`/syscall begins with `prefix` within `timeout`: it
+// shows "<number> <first argument in hex> ..." while the process sleeps in a
+// call, "running" while it runs.
+bool waitForCall(pid_t pid, const std::string& prefix, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-  std::ostringstream wanted;
-  wanted << SYS_read << " 0x" << std::hex << fd << ' ';
   do {
-    // "<number> <first argument in hex> ..." while the process sleeps in a
-    // call, "running" while it runs.
     std::ifstream syscall(path);
     if (!syscall) return false;  // the process is gone
     std::string state;
     std::getline(syscall, state);
-    if (state.starts_with(wanted.str())) return true;
+    if (state.starts_with(prefix)) return true;
     ::usleep(1000);
   } while (Clock::now() < deadline);
   return false;
+}
+
+// The number the kernel shows for read(2). It is SYS_read, except under
+// user-mode emulation of another processor (qemu-user), where the kernel
+// sees the host's read call that the emulator makes, as it does for the
+// host's own programs such as /bin/sh. So it is read off a child of this
+// program that sleeps in read(); SYS_read if that cannot be seen.
+long kernelReadCallNumber() {
+  static const long number = [] {
+    const Pipe pipe = makePipe();
+    const pid_t pid = ::fork();
+    if (pid == -1) throwSystemError("fork");
+    if (pid == 0) {
+      char byte = 0;
+      ::_exit(::read(pipe.readEnd.get(), &byte, 1) == 1 ? 0 : 1);
+    }
+    std::ostringstream fdArgument;
+    fdArgument << "0x" << std::hex << pipe.readEnd.get();
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    long found = SYS_read;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    do {
+      std::ifstream syscall(path);
+      long shown = -1;
+      std::string firstArgument;
+      if (syscall >> shown >> firstArgument && firstArgument == fdArgument.str()) {
+        found = shown;
+        break;
+      }
+      ::usleep(1000);
+    } while (Clock::now() < deadline);
+    const char byte = 0;
+    if (::write(pipe.writeEnd.get(), &byte, 1) != 1) ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return found;
+  }();
+  return number;
+}
+
+}  // namespace
+
+bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout) {
+  return waitForCall(pid, readCallPrefix(kernelReadCallNumber(), fd), timeout);
 }
 
 std::optional<int> descriptorFor(pid_t pid, const std::string& path) {

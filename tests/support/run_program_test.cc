@@ -61,8 +61,10 @@ TEST(RunProgramTest, SetsDirectoryEnvironmentAndFileSizeLimit) {
 }
 
 TEST(RunProgramTest, OutputClosedOrCutShort) {
+  // About 190 KB, more than a pipe holds: the writer cannot be done before
+  // the reader closes its end, however slow the reader is.
   const std::string writeMany =
-      "trap '' PIPE; i=0; while [ $i -lt 2000 ]; do echo line$i || exit 7; "
+      "trap '' PIPE; i=0; while [ $i -lt 20000 ]; do echo line$i || exit 7; "
       "i=$((i+1)); done";
   const RunResult closed =
       runProgram(shell(writeMany), StandardInput::devNull(), StandardOutput::closed());
