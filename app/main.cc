@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/diagnostic_output.h"
 #include "app/signal_guard.h"
 #include "console/open_console.h"
 #include "console/terminal_mode_guard.h"
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
     const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
     vorlant::ConversionRun run(*console, signals.stopFlag());
     status = exitStatus(run.run(vorlant::joinArguments(argc, argv)));
+    // On the terminal the screen is drawn on, a line on standard error would
+    // spoil the screen.
+    if (!(console->isDisplay() && ::isatty(STDERR_FILENO) == 1)) {
+      vorlant::writeDiagnostics(run.diagnostics());
+    }
   }
   signals.raiseStopSignal();
   return status;

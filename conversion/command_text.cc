@@ -3,6 +3,33 @@
 #include <algorithm>
 
 namespace vorlant {
+namespace {
+
+class CommandLineCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "command line"; }
+
+  std::string message(int condition) const override {
+    switch (static_cast<CommandLineError>(condition)) {
+      case CommandLineError::kTooFewNames:
+        return "Need a listing name and a bulletin name";
+      case CommandLineError::kTooManyNames:
+        return "More than two names given";
+    }
+    return "Unknown command line error";
+  }
+};
+
+}  // namespace
+
+const std::error_category& commandLineCategory() noexcept {
+  static const CommandLineCategory category;
+  return category;
+}
+
+std::error_code make_error_code(CommandLineError error) noexcept {
+  return {static_cast<int>(error), commandLineCategory()};
+}
 
 std::string joinArguments(int argc, const char* const* argv) {
   std::string text;
@@ -13,16 +40,20 @@ std::string joinArguments(int argc, const char* const* argv) {
   return text;
 }
 
-std::optional<FileNames> cutFileNames(std::string_view commandText) {
+FileNames cutFileNames(std::string_view commandText) {
   const std::size_t start = commandText.find_first_not_of(' ');
-  if (start == std::string_view::npos) return std::nullopt;
+  if (start == std::string_view::npos) throw std::system_error(CommandLineError::kTooFewNames);
   std::string_view text = commandText.substr(start);
   text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
 
   const std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos) return std::nullopt;
+  if (blank == std::string_view::npos) throw std::system_error(CommandLineError::kTooFewNames);
   std::string_view bulletin = text.substr(blank);
   bulletin.remove_prefix(std::min(bulletin.find_first_not_of(' '), bulletin.size()));
+  const std::string_view bulletinProper = bulletin.substr(0, bulletin.find_last_not_of(' ') + 1);
+  if (bulletinProper.find(' ') != std::string_view::npos) {
+    throw std::system_error(CommandLineError::kTooManyNames);
+  }
   return FileNames{std::string(text.substr(0, blank)), std::string(bulletin)};
 }
 

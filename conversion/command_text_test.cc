@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace vorlant {
@@ -11,49 +14,78 @@ namespace {
 
 using namespace std::string_literals;
 
+// The names cut from a command text, or the failure it gives.
+struct Cut {
+  std::string listing;
+  std::string bulletin;
+  std::optional<CommandLineError> error;
+};
+
+Cut cut(std::string_view text) {
+  try {
+    const FileNames names = cutFileNames(text);
+    return {names.listing, names.bulletin, std::nullopt};
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().category(), commandLineCategory());
+    return {"", "", static_cast<CommandLineError>(error.code().value())};
+  }
+}
+
+Cut names(std::string listing, std::string bulletin) {
+  return {std::move(listing), std::move(bulletin), std::nullopt};
+}
+
+Cut failure(CommandLineError error) { return {"", "", error}; }
+
 TEST(CutFileNamesTest, CutsTheNamesAtTheFirstBlank) {
   struct Row {
     std::string text;
-    std::optional<std::pair<std::string, std::string>> names;  // listing, bulletin
+    Cut expected;
   };
+  const Cut tooFew = failure(CommandLineError::kTooFewNames);
+  const Cut tooMany = failure(CommandLineError::kTooManyNames);
   const Row rows[] = {
-      {"quernal.txt bulletin", {{"quernal.txt", "bulletin"}}},
-      {"QUERNAL.TXT BULLETIN", {{"QUERNAL.TXT", "BULLETIN"}}},
-      {"  list bull", {{"list", "bull"}}},
-      {"list     bull", {{"list", "bull"}}},
-      {"   list   bull", {{"list", "bull"}}},
-      {"list bull   ", {{"list", "bull   "}}},
-      {"list bull other", {{"list", "bull other"}}},
-      {"list  bull  other ", {{"list", "bull  other "}}},
-      {"list ", {{"list", ""}}},
-      {"list    ", {{"list", ""}}},
-      {"\tlist bull", {{"\tlist", "bull"}}},
-      {"list\tx bull", {{"list\tx", "bull"}}},
-      {"list \tbull", {{"list", "\tbull"}}},
-      {"caf\xe9 \x80\xff", {{"caf\xe9", "\x80\xff"}}},
+      {"quernal.txt bulletin", names("quernal.txt", "bulletin")},
+      {"QUERNAL.TXT BULLETIN", names("QUERNAL.TXT", "BULLETIN")},
+      {"  list bull", names("list", "bull")},
+      {"list     bull", names("list", "bull")},
+      {"   list   bull", names("list", "bull")},
+      {"list bull   ", names("list", "bull   ")},
+      {"list ", names("list", "")},
+      {"list    ", names("list", "")},
+      {"\tlist bull", names("\tlist", "bull")},
+      {"list\tx bull", names("list\tx", "bull")},
+      {"list \tbull", names("list", "\tbull")},
+      {"list bull\t", names("list", "bull\t")},
+      {"caf\xe9 \x80\xff", names("caf\xe9", "\x80\xff")},
       // A CR or NUL ends the command text.
-      {"list bull\rignored", {{"list", "bull"}}},
-      {"list bull\r\n", {{"list", "bull"}}},
-      {"list bull\0ignored"s, {{"list", "bull"}}},
-      {"list \r bull", {{"list", ""}}},
+      {"list bull\rignored", names("list", "bull")},
+      {"list bull\r\n", names("list", "bull")},
+      {"list bull\0ignored"s, names("list", "bull")},
+      {"list bull\r other", names("list", "bull")},
+      {"list \r bull", names("list", "")},
       // No blank after the leading ones: no names at all.
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"list", std::nullopt},
-      {"   list", std::nullopt},
-      {"list\tbull", std::nullopt},
-      {"list\rbull", std::nullopt},
-      {"list\0 bull"s, std::nullopt},
-      {"\r list bull", std::nullopt},
-      {"  \r list bull", std::nullopt},
+      {"", tooFew},
+      {"   ", tooFew},
+      {"list", tooFew},
+      {"   list", tooFew},
+      {"list\tbull", tooFew},
+      {"list\rbull", tooFew},
+      {"list\0 bull"s, tooFew},
+      {"\r list bull", tooFew},
+      {"  \r list bull", tooFew},
+      // A blank left inside the bulletin name: a third name.
+      {"list bull other", tooMany},
+      {"list  bull  other ", tooMany},
+      {"A.TXT B.TXT C.TXT bulletin", tooMany},
+      {"list my bulletin   ", tooMany},
+      {"list bull\t other", tooMany},
   };
   for (const Row& row : rows) {
-    const std::optional<FileNames> names = cutFileNames(row.text);
-    ASSERT_EQ(names.has_value(), row.names.has_value()) << ::testing::PrintToString(row.text);
-    if (names) {
-      EXPECT_EQ(names->listing, row.names->first) << ::testing::PrintToString(row.text);
-      EXPECT_EQ(names->bulletin, row.names->second) << ::testing::PrintToString(row.text);
-    }
+    const Cut got = cut(row.text);
+    EXPECT_EQ(got.error, row.expected.error) << ::testing::PrintToString(row.text);
+    EXPECT_EQ(got.listing, row.expected.listing) << ::testing::PrintToString(row.text);
+    EXPECT_EQ(got.bulletin, row.expected.bulletin) << ::testing::PrintToString(row.text);
   }
 }
 
@@ -83,10 +115,9 @@ TEST(JoinArgumentsTest, JoinsWithSingleBlanks) {
 
 TEST(JoinArgumentsTest, JoinedArgumentsGiveTheNamesTyped) {
   const char* const argv[] = {"vorlant", "quernal.txt", "Bulletin", nullptr};
-  const std::optional<FileNames> names = cutFileNames(joinArguments(3, argv));
-  ASSERT_TRUE(names.has_value());
-  EXPECT_EQ(names->listing, "quernal.txt");
-  EXPECT_EQ(names->bulletin, "Bulletin");
+  const FileNames names = cutFileNames(joinArguments(3, argv));
+  EXPECT_EQ(names.listing, "quernal.txt");
+  EXPECT_EQ(names.bulletin, "Bulletin");
 }
 
 }  // namespace

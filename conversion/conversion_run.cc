@@ -1,11 +1,14 @@
 #include "conversion/conversion_run.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <exception>
 #include <iterator>
 
 #include "console/console.h"
 #include "conversion/command_text.h"
+#include "conversion/diagnostics.h"
 #include "conversion/screen_layout.h"
 #include "conversion/stop_flag.h"
 
@@ -26,19 +29,24 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
   try {
     console_.clear();
     showBanner();
-    const std::optional<FileNames> names = cutFileNames(commandText);
-    if (!names) return usageExit(RunOutcome::kFailed);
-    listing_.emplace(TextLineReader::open(names->listing));
-    bulletin_.emplace(TextLineWriter::create(names->bulletin, listing_->identity()));
+    const FileNames names = cutFileNames(commandText);
+    listingName_ = names.listing;
+    listing_.emplace(TextLineReader::open(names.listing));
+    // The screen's text goes to standard output: a bulletin there would hold
+    // both.
+    bulletin_.emplace(TextLineWriter::create(names.bulletin, listing_->identity(),
+                                             FileIdentity::ofDescriptor(STDOUT_FILENO)));
     const bool closingBlockCopied = convertListing();
+    if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
     closeFiles();
     if (!closingBlockCopied) return usageExit(RunOutcome::kListingEnded);
     progress_.settle();
     showCompletion();
     console_.flush();
     return RunOutcome::kCompleted;
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // Which failure it was is never shown: every one ends the same way.
+    noteFailure(failure);
     return usageExit(RunOutcome::kFailed);
   }
 }
@@ -48,6 +56,7 @@ bool ConversionRun::convertListing() {
     throwIfStopRequested();
     progress_.advance();
     const std::string_view line = listing_->readLine();
+    checkForLineFeeds(line);
     const LineForm form = formatter_.decideForm(line, history_);
     if (form == LineForm::TrailerBlock) {
       copyClosingBlock(line);
@@ -61,10 +70,20 @@ bool ConversionRun::convertListing() {
 
 void ConversionRun::copyClosingBlock(std::string_view starLine) {
   writeRendered(LineForm::TrailerBlock, starLine);
-  for (int copied = 0; copied < kClosingBlockLines; ++copied) {
+  for (closingBlockLinesCopied_ = 0; *closingBlockLinesCopied_ < kClosingBlockLines;
+       ++*closingBlockLinesCopied_) {
     throwIfStopRequested();
-    writeRendered(LineForm::TrailerBlock, listing_->readLine());
+    const std::string_view line = listing_->readLine();
+    checkForLineFeeds(line);
+    writeRendered(LineForm::TrailerBlock, line);
   }
+  closingBlockLinesCopied_.reset();
+}
+
+void ConversionRun::checkForLineFeeds(std::string_view line) {
+  if (lineFeedsFound_ || line.find('\n') == std::string_view::npos) return;
+  lineFeedsFound_ = true;
+  diagnostics_.push_back(diagnostics::lineFeedsInListing(listingName_, listing_->linesRead()));
 }
 
 void ConversionRun::writeRendered(LineForm form, std::string_view line) {
@@ -90,25 +109,40 @@ RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
   try {
     progress_.settle();
     showUsage();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // The screen itself is failing; the files still have to be closed.
+    noteFailure(failure);
     outcome = RunOutcome::kFailed;
   }
   if (!closeFilesForUsageExit()) outcome = RunOutcome::kFailed;
   try {
     console_.flush();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
+    noteFailure(failure);
     outcome = RunOutcome::kFailed;
   }
   return outcome;
+}
+
+void ConversionRun::noteFailure(const std::exception& failure) noexcept {
+  if (failureNoted_) return;
+  failureNoted_ = true;
+  try {
+    diagnostics_.push_back(diagnostics::describeFailure(
+        failure,
+        {.stopSignal = stop_.signalNumber(), .closingBlockLinesCopied = closingBlockLinesCopied_}));
+  } catch (const std::exception&) {
+    // No memory even for the line: the exit status still tells.
+  }
 }
 
 bool ConversionRun::closeFilesForUsageExit() noexcept {
   bool closed = true;
   try {
     if (listing_) listing_->close();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // The listing was only read: nothing of the bulletin is lost with it.
+    noteFailure(failure);
     closed = false;
   }
   listing_.reset();
@@ -116,8 +150,10 @@ bool ConversionRun::closeFilesForUsageExit() noexcept {
   try {
     if (bulletin_) bulletin_->close();
   } catch (const std::system_error& error) {
+    noteFailure(error);
     bulletinFailure = error.code();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
+    noteFailure(failure);
     closed = false;
   }
   // What the failed close left open goes before anyone is asked for a key.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "conversion/bulletin_formatter.h"
 #include "conversion/line_history.h"
@@ -23,7 +26,9 @@ enum class RunOutcome {
 
 // One run of the program: banner, names, conversion loop, closing block, and
 // either the completion line or the usage text. Every failure is caught here
-// and ends in the usage text; run() itself does not throw.
+// and ends in the usage text; run() itself does not throw. What failed is
+// never drawn on the screen: it is kept, with warnings about the listing, for
+// standard error.
 class ConversionRun {
  public:
   // Lines that the closing block copies after its "*" line.
@@ -34,6 +39,10 @@ class ConversionRun {
   // `commandText` is the command line after the program name. A run is made
   // once per object.
   RunOutcome run(std::string_view commandText);
+
+  // The lines for standard error, in the order they arose: warnings about
+  // the listing, then what failed when anything did (see diagnostics.h).
+  const std::vector<std::string>& diagnostics() const noexcept { return diagnostics_; }
 
  private:
   // True when the listing held a closing block, false when it simply ended.
@@ -51,6 +60,10 @@ class ConversionRun {
   void showCompletion();
   void showUsage();
   void throwIfStopRequested() const;
+  // Keeps the line for the first failure of the run; later ones are its
+  // consequences.
+  void noteFailure(const std::exception& failure) noexcept;
+  void checkForLineFeeds(std::string_view line);
 
   Console& console_;
   const StopFlag& stop_;
@@ -59,6 +72,11 @@ class ConversionRun {
   LineHistory history_;
   std::optional<TextLineReader> listing_;
   std::optional<TextLineWriter> bulletin_;
+  std::string listingName_;
+  std::optional<int> closingBlockLinesCopied_;
+  bool lineFeedsFound_ = false;
+  bool failureNoted_ = false;
+  std::vector<std::string> diagnostics_;
 };
 
 }  // namespace vorlant

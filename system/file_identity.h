@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
+
 namespace vorlant {
 
 // Which file an open descriptor refers to, however it was named.
@@ -12,6 +14,12 @@ struct FileIdentity {
 
   static FileIdentity of(const struct stat& status) noexcept {
     return {status.st_dev, status.st_ino};
+  }
+  // The file open on `fd`; empty when there is none.
+  static std::optional<FileIdentity> ofDescriptor(int fd) noexcept {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return std::nullopt;
+    return of(status);
   }
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

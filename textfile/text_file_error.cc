@@ -15,6 +15,8 @@ class TextFileCategory final : public std::error_category {
         return "Invalid file name";
       case TextFileError::kSameFile:
         return "Listing and bulletin are the same file";
+      case TextFileError::kStandardOutput:
+        return "The file is also standard output";
       case TextFileError::kLineTooLong:
         return "Line too long";
       case TextFileError::kReadPastEnd:

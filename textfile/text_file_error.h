@@ -10,6 +10,7 @@ namespace vorlant {
 enum class TextFileError {
   kInvalidName = 1,  // empty, a control byte, or a name ending in '/'
   kSameFile,         // the bulletin would be the listing itself
+  kStandardOutput,   // the bulletin would be the file standard output goes to
   kLineTooLong,      // a listing line longer than TextLineReader::kMaxLineLength
   kReadPastEnd,      // readLine() on a reader that has ended
 };

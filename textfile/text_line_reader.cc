@@ -11,6 +11,7 @@
 
 #include "system/system_error.h"
 #include "textfile/byte_scan.h"
+#include "textfile/file_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 }  // namespace
 
-TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize) {
+TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize) try {
   assert(blockSize != 0);
   const std::string path = resolveExistingName(name);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -30,12 +31,16 @@ TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize
   if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
   // open() accepts a directory for reading; only the first read would fail.
   if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
-  return TextLineReader(std::move(file), FileIdentity::of(status), blockSize);
+  return TextLineReader(std::move(file), FileIdentity::of(status), name, blockSize);
+} catch (const std::system_error& error) {
+  throw FileError(error.code(), FileOperation::kOpen, name);
 }
 
-TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::size_t blockSize)
+TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::string_view name,
+                               std::size_t blockSize)
     : file_(std::move(file)),
       identity_(identity),
+      name_(name),
       blockSize_(blockSize),
       // Every byte is read before it is looked at: no need to clear them.
       buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)) {
@@ -46,7 +51,17 @@ TextLineReader::TextLineReader(TextLineReader&&) noexcept = default;
 TextLineReader& TextLineReader::operator=(TextLineReader&&) noexcept = default;
 TextLineReader::~TextLineReader() = default;
 
-void TextLineReader::close() { file_.close(); }
+void TextLineReader::close() {
+  try {
+    file_.close();
+  } catch (const std::system_error& error) {
+    throw FileError(error.code(), FileOperation::kCloseReader, name_);
+  }
+}
+
+void TextLineReader::failReading(std::error_code code) const {
+  throw FileError(code, FileOperation::kRead, name_, linesRead_ + 1);
+}
 
 std::size_t TextLineReader::refill(std::size_t keepFrom) {
   const std::size_t kept = end_ - keepFrom;
@@ -62,7 +77,7 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   return static_cast<std::size_t>(got);
 }
 
-bool TextLineReader::lookAhead() {
+bool TextLineReader::lookAhead() try {
   while (!ended_) {
     if (next_ == end_ && refill(end_) == 0) {
       ended_ = true;
@@ -75,6 +90,8 @@ bool TextLineReader::lookAhead() {
     }
   }
   return true;
+} catch (const std::system_error& error) {
+  failReading(error.code());
 }
 
 void TextLineReader::findOrdinaryEnd() {
@@ -101,7 +118,7 @@ std::string_view TextLineReader::finishLine(std::size_t segmentStart, std::size_
   return assembled_;
 }
 
-std::string_view TextLineReader::readLine() {
+std::string_view TextLineReader::readLine() try {
   if (atEnd()) throw std::system_error(TextFileError::kReadPastEnd);
 
   // Most lines end in a CR, with an LF after it, inside the buffer and hold no
@@ -117,9 +134,14 @@ std::string_view TextLineReader::readLine() {
     next_ = static_cast<std::size_t>(cr + 1 - base) + (cr[1] == kLineFeed ? 1 : 0);
     const auto length = static_cast<std::size_t>(cr - begin);
     if (length > kMaxLineLength) throwLineTooLong();
+    ++linesRead_;
     return {begin, length};
   }
-  return readUnusualLine();
+  const std::string_view line = readUnusualLine();
+  ++linesRead_;
+  return line;
+} catch (const std::system_error& error) {
+  failReading(error.code());
 }
 
 std::string_view TextLineReader::readUnusualLine() {

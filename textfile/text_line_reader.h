@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +19,10 @@ namespace vorlant {
 // or more LFs of the same line. NUL bytes are dropped. The data ends for good
 // at the physical end of the file or at a Ctrl-Z, which is never consumed.
 //
-// Every operation throws std::system_error on failure; an interrupted read
-// fails too (EINTR), so that a stop request reaches a run blocked on a slow
-// listing.
+// Every operation throws FileError on failure, naming the file as it was
+// given to open() and, for readLine and atEnd, the number of the line being
+// read; an interrupted read fails too (EINTR), so that a stop request reaches
+// a run blocked on a slow listing.
 class TextLineReader {
  public:
   static constexpr std::size_t kMaxLineLength = 32767;
@@ -57,11 +59,16 @@ class TextLineReader {
   void close();
 
   FileIdentity identity() const noexcept { return identity_; }
+  // The number of lines readLine has returned.
+  std::uint64_t linesRead() const noexcept { return linesRead_; }
 
  private:
   static constexpr std::size_t kOutOfDate = static_cast<std::size_t>(-1);
 
-  TextLineReader(FileDescriptor file, FileIdentity identity, std::size_t blockSize);
+  TextLineReader(FileDescriptor file, FileIdentity identity, std::string_view name,
+                 std::size_t blockSize);
+
+  [[noreturn]] void failReading(std::error_code code) const;
 
   // Moves the bytes from `keepFrom` on to the front of the buffer and reads
   // more behind them. Returns the number of bytes read; 0 at end of file.
@@ -78,6 +85,8 @@ class TextLineReader {
 
   FileDescriptor file_;
   FileIdentity identity_;
+  std::string name_;  // as given to open()
+  std::uint64_t linesRead_ = 0;
   std::size_t blockSize_;
   // Room for a whole block after the longest line that is kept in front of
   // it: a line that runs past the bytes read is moved to the front, and the

@@ -19,6 +19,7 @@
 
 #include "system/file_descriptor.h"
 #include "tests/support/temp_directory.h"
+#include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {
@@ -547,6 +548,45 @@ TEST_P(ReaderRandomListingTest, ReadsFromAPipeAsTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReaderRandomListingTest, ::testing::Range(1u, 9u));
+
+// A failure names the file as it was given, says what was being done and,
+// while reading, which line was being read.
+TEST(TextLineReaderFailureTest, NamesTheFileTheOperationAndTheLine) {
+  struct Row {
+    std::string bytes;
+    int linesBefore;  // read before the failing one
+    std::error_code code;
+  };
+  const Row rows[] = {
+      {"", 0, make_error_code(TextFileError::kReadPastEnd)},
+      {"A\r\nB\r\n", 2, make_error_code(TextFileError::kReadPastEnd)},
+      {"A\r\nB\r\n" + std::string(40000, 'x'), 2, make_error_code(TextFileError::kLineTooLong)},
+      {"A\r\n" + std::string(40000, 'x') + "\r\n", 1, make_error_code(TextFileError::kLineTooLong)},
+  };
+  for (const Row& row : rows) {
+    const ListingFile file(row.bytes);
+    TextLineReader reader = TextLineReader::open(file.path);
+    for (int line = 0; line < row.linesBefore; ++line) reader.readLine();
+    EXPECT_EQ(reader.linesRead(), static_cast<std::uint64_t>(row.linesBefore));
+    try {
+      reader.readLine();
+      ADD_FAILURE() << "read";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), row.code);
+      EXPECT_EQ(error.operation(), FileOperation::kRead);
+      EXPECT_EQ(error.name(), file.path);
+      EXPECT_EQ(error.lineNumber(), static_cast<std::uint64_t>(row.linesBefore + 1));
+    }
+  }
+  try {
+    TextLineReader::open("no such listing");
+    ADD_FAILURE() << "opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::kOpen);
+    EXPECT_EQ(error.name(), "no such listing");
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+  }
+}
 
 }  // namespace
 }  // namespace vorlant

@@ -7,12 +7,24 @@
 #include <string>
 
 #include "system/system_error.h"
+#include "textfile/file_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {
 
-TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing) {
+namespace {
+
+// Files a program's output can be mixed into; a character device takes each
+// write as it comes, so sharing it is harmless.
+bool mixesOutput(const struct stat& status) {
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+}  // namespace
+
+TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing,
+                                      std::optional<FileIdentity> standardOutput) try {
   const std::string path = resolveNameForCreate(name);
   // Opened without O_TRUNC: whether the file may be emptied is only known once
   // it is open and can be compared with the listing.
@@ -23,17 +35,23 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
   if (listing && *listing == FileIdentity::of(status)) {
     throw std::system_error(TextFileError::kSameFile);
   }
+  if (standardOutput && *standardOutput == FileIdentity::of(status) && mixesOutput(status)) {
+    throw std::system_error(TextFileError::kStandardOutput);
+  }
   if (S_ISREG(status.st_mode) && ::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
-  return TextLineWriter(std::move(file));
+  return TextLineWriter(std::move(file), name);
+} catch (const std::system_error& error) {
+  throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
-TextLineWriter::TextLineWriter(FileDescriptor file)
-    : file_(std::move(file)), buffer_(file_.get()) {}
+TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name)
+    : file_(std::move(file)), name_(name), buffer_(file_.get()) {}
 
 TextLineWriter& TextLineWriter::operator=(TextLineWriter&& other) noexcept {
   if (this != &other) {
     writeOutQuietly();
     file_ = std::move(other.file_);
+    name_ = std::move(other.name_);
     buffer_ = std::move(other.buffer_);
   }
   return *this;
@@ -52,8 +70,20 @@ void TextLineWriter::writeOutQuietly() noexcept {
 
 void TextLineWriter::close() {
   if (!file_.isOpen()) return;
-  buffer_.flush();
-  file_.close();
+  try {
+    buffer_.flush();
+  } catch (const std::system_error& error) {
+    failWriting(error.code());
+  }
+  try {
+    file_.close();
+  } catch (const std::system_error& error) {
+    throw FileError(error.code(), FileOperation::kCloseWriter, name_);
+  }
+}
+
+void TextLineWriter::failWriting(std::error_code code) const {
+  throw FileError(code, FileOperation::kWrite, name_);
 }
 
 }  // namespace vorlant

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
@@ -14,16 +16,21 @@ namespace vorlant {
 
 // Writes a DOS-style text file: every line followed by CR LF, nothing appended
 // at the end. Lines go through a buffer written out when full and on close.
-// Every operation throws std::system_error on failure; what was written before
-// stays in the file, which is never removed.
+// Every operation throws FileError on failure, naming the file as it was
+// given to create(); what was written before stays in the file, which is
+// never removed.
 class TextLineWriter {
  public:
   // Opens the file for writing, creating it as typed when no existing file
   // matches (see file_name.h). An existing regular file is emptied; a device
-  // or FIFO is written as it is. Fails with TextFileError::kSameFile, before
-  // anything is emptied, when the name denotes the file `listing` identifies.
+  // or FIFO is written as it is. Fails before anything is emptied with
+  // TextFileError::kSameFile when the name denotes the file `listing`
+  // identifies, and with kStandardOutput when it denotes the regular file,
+  // FIFO, pipe or socket `standardOutput` identifies: lines written to both
+  // would be mixed. A character device (a terminal, /dev/null) may be both.
   static TextLineWriter create(std::string_view name,
-                               std::optional<FileIdentity> listing = std::nullopt);
+                               std::optional<FileIdentity> listing = std::nullopt,
+                               std::optional<FileIdentity> standardOutput = std::nullopt);
 
   TextLineWriter(TextLineWriter&&) noexcept = default;
   // The file this writer held is written out and closed quietly first, as the
@@ -34,8 +41,12 @@ class TextLineWriter {
 
   // Appends `text` and CR LF, whatever the text's length.
   void writeLine(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append(kLineEnd);
+    try {
+      buffer_.append(text);
+      buffer_.append(kLineEnd);
+    } catch (const std::system_error& error) {
+      failWriting(error.code());
+    }
   }
 
   // Writes the line that `render` puts straight into the buffer, which saves
@@ -45,7 +56,12 @@ class TextLineWriter {
   // render is called.
   template <typename Render>
   void writeLine(std::size_t maxLength, Render&& render) {
-    const std::span<char> room = buffer_.room(maxLength + kLineEnd.size());
+    std::span<char> room;
+    try {
+      room = buffer_.room(maxLength + kLineEnd.size());
+    } catch (const std::system_error& error) {
+      failWriting(error.code());
+    }
     const std::size_t length = render(room.first(maxLength));
     assert(length <= maxLength);
     room[length] = kLineEnd[0];
@@ -61,12 +77,14 @@ class TextLineWriter {
   bool isOpen() const noexcept { return file_.isOpen(); }
 
  private:
-  explicit TextLineWriter(FileDescriptor file);
+  TextLineWriter(FileDescriptor file, std::string_view name);
   void writeOutQuietly() noexcept;
+  [[noreturn]] void failWriting(std::error_code code) const;
 
   static constexpr std::string_view kLineEnd = "\r\n";
 
   FileDescriptor file_;
+  std::string name_;  // as given to create()
   OutputBuffer buffer_;
 };
 

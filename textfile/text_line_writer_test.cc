@@ -17,6 +17,7 @@
 
 #include "system/file_descriptor.h"
 #include "tests/support/temp_directory.h"
+#include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
 
@@ -287,6 +288,73 @@ TEST_F(SameFileTest, AcceptsAnotherFileBesideTheListing) {
   writer.close();
   EXPECT_EQ(readFile(directory_ / "BULLETIN"), "@X0A=====\r\n");
   EXPECT_EQ(readFile(listing_), kListingBytes);
+}
+
+// A failure names the file as it was given and says what was being done.
+TEST(TextLineWriterFailureTest, NamesTheFileAndTheOperation) {
+  try {
+    TextLineWriter::create("NO/SUCH/folder ");
+    ADD_FAILURE() << "created";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::kCreate);
+    EXPECT_EQ(error.name(), "NO/SUCH/folder ");
+    EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+  }
+  TextLineWriter writer = TextLineWriter::create("/dev/full");
+  try {
+    writer.writeLine(std::string(OutputBuffer::kDefaultCapacity, 'x'));
+    ADD_FAILURE() << "written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::kWrite);
+    EXPECT_EQ(error.name(), "/dev/full");
+    EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+  }
+  try {
+    writer.close();
+    ADD_FAILURE() << "closed";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.operation(), FileOperation::kWrite);
+    EXPECT_EQ(error.code(), std::errc::no_space_on_device);
+  }
+}
+
+// Standard output is a regular file or a FIFO here: a bulletin that is the
+// same file is refused before it is emptied.
+TEST(TextLineWriterStandardOutputTest, RefusesTheFileStandardOutputGoesTo) {
+  TempDirectory directory;
+  const std::string output = directory / "OUT";
+  writeFile(output, "kept\r\n");
+  const std::string fifo = directory / "FIFO";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for reading, so that opening it for writing does not wait.
+  const FileDescriptor fifoReader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(fifoReader.isOpen());
+  for (const std::string& path : {output, fifo}) {
+    const FileDescriptor standardOutput(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(standardOutput.isOpen()) << path;
+    try {
+      TextLineWriter::create(path, std::nullopt, FileIdentity::ofDescriptor(standardOutput.get()));
+      ADD_FAILURE() << path << " was created";
+    } catch (const std::system_error& error) {
+      EXPECT_EQ(error.code(), TextFileError::kStandardOutput) << path;
+    }
+  }
+  EXPECT_EQ(readFile(output), "kept\r\n");
+}
+
+TEST(TextLineWriterStandardOutputTest, AcceptsACharacterDeviceAndOtherFiles) {
+  TempDirectory directory;
+  const FileDescriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(devNull.isOpen());
+  TextLineWriter::create("/dev/null", std::nullopt, FileIdentity::ofDescriptor(devNull.get()))
+      .close();
+  writeFile(directory / "OUT", "");
+  const FileDescriptor output(::open((directory / "OUT").c_str(), O_WRONLY | O_CLOEXEC));
+  TextLineWriter writer = TextLineWriter::create(directory / "BULLETIN", std::nullopt,
+                                                 FileIdentity::ofDescriptor(output.get()));
+  writer.writeLine("line");
+  writer.close();
+  EXPECT_EQ(readFile(directory / "BULLETIN"), "line\r\n");
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ const std::string kBulletin = samples::withClosingBlockBulletin(4);
 const std::string kUsageAfterBanner = plain::banner() + plain::usage();
 // The head's four lines and the "*" line are the passes of a closing-block run.
 const std::string kCompleted = plain::banner() + plain::passes(5) + plain::completion();
+const std::string kWithLineFeeds = "=====\r\nHEAD\nING\r\n*end\r\n1\r\n2\nb\r\n3\r\n4\r\n";
+std::string lineFeedsWarning(int line) {
+  return "vorlant: warning: line " + std::to_string(line) +
+         " of 'QUERNAL.TXT' holds LF bytes, so the listing probably has Unix line ends; convert "
+         "it with unix2dos (Debian package dos2unix)\n";
+}
+const std::string kTooManyNames =
+    "vorlant: more than two names given (vorlant LISTING BULLETIN); a name cannot hold a "
+    "blank\n";
+const std::string kTooFewNames =
+    "vorlant: need a listing name and a bulletin name (vorlant LISTING BULLETIN)\n";
 
 struct PlainCase {
   std::string name;
@@ -50,6 +61,8 @@ struct PlainCase {
   std::string output;
   Files after;
   int status;
+  // What standard error says: the failure, or warnings about the listing.
+  std::string errorOutput{};
 };
 
 void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.name; }
@@ -68,7 +81,7 @@ TEST_P(PlainModeTest, OutputBulletinAndStatus) {
   EXPECT_EQ(result.exitStatus, c.status);
   EXPECT_EQ(result.terminatingSignal, std::nullopt);
   EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.errorOutput, c.errorOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                   plain::banner() + plain::passes(5) + plain::usage(),
                   {{"QUERNAL.TXT", samples::withClosingBlock(3)},
                    {"BULLETIN", samples::withClosingBlockBulletin(3)}},
-                  1},
+                  1,
+                  "vorlant: listing 'QUERNAL.TXT' ends after line 8, inside the closing block (3 "
+                  "of its 4 lines copied)\n"},
         PlainCase{"ClosingBlockOfTwenty",
                   {{"QUERNAL.TXT", samples::withClosingBlock(20)}},
                   {"QUERNAL.TXT", "BULLETIN"},
@@ -105,37 +120,44 @@ INSTANTIATE_TEST_SUITE_P(
                   {"QUERNAL.TXT", "BULLETIN"},
                   plain::banner() + plain::passes(4) + plain::usage(),
                   {{"QUERNAL.TXT", samples::head()}, {"BULLETIN", samples::headBulletin()}},
-                  0},
+                  0,
+                  "vorlant: warning: listing 'QUERNAL.TXT' ended without a closing block (no line "
+                  "begins with '*')\n"},
         PlainCase{"EmptyListing",
                   {{"QUERNAL.TXT", ""}},
                   {"QUERNAL.TXT", "BULLETIN"},
                   plain::banner() + plain::passes(1) + plain::usage(),
                   {{"QUERNAL.TXT", ""}, {"BULLETIN", ""}},
-                  1},
+                  1,
+                  "vorlant: listing 'QUERNAL.TXT' is empty\n"},
         PlainCase{"CtrlZFirst",
                   {{"QUERNAL.TXT", "\x1a" + kListing}},
                   {"QUERNAL.TXT", "BULLETIN"},
                   plain::banner() + plain::passes(1) + plain::usage(),
                   {{"QUERNAL.TXT", "\x1a" + kListing}, {"BULLETIN", ""}},
-                  1},
+                  1,
+                  "vorlant: listing 'QUERNAL.TXT' is empty\n"},
         PlainCase{"NoArguments",
                   {{"QUERNAL.TXT", kListing}},
                   {},
                   kUsageAfterBanner,
                   {{"QUERNAL.TXT", kListing}},
-                  1},
+                  1,
+                  kTooFewNames},
         PlainCase{"OneArgument",
                   {{"QUERNAL.TXT", kListing}},
                   {"QUERNAL.TXT"},
                   kUsageAfterBanner,
                   {{"QUERNAL.TXT", kListing}},
-                  1},
+                  1,
+                  kTooFewNames},
         PlainCase{"TabBetweenTheNames",
                   {{"QUERNAL.TXT", kListing}},
                   {"QUERNAL.TXT\tBULLETIN"},
                   kUsageAfterBanner,
                   {{"QUERNAL.TXT", kListing}},
-                  1},
+                  1,
+                  kTooFewNames},
         PlainCase{"LowerCaseNames",
                   {{"QUERNAL.TXT", kListing}},
                   {"quernal.txt", "bulletin"},
@@ -171,20 +193,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {"QUERNAL.TXT", "QUERNAL.TXT"},
                   kUsageAfterBanner,
                   {{"QUERNAL.TXT", kListing}},
-                  1},
+                  1,
+                  "vorlant: the bulletin 'QUERNAL.TXT' is the listing itself\n"},
         PlainCase{"SameFileOtherSpelling",
                   {{"QUERNAL.TXT", kListing}},
                   {"QUERNAL.TXT", "./quernal.txt"},
                   kUsageAfterBanner,
                   {{"QUERNAL.TXT", kListing}},
-                  1},
-        PlainCase{"MissingListing", {}, {"QUERNAL.TXT", "BULLETIN"}, kUsageAfterBanner, {}, 1},
-        PlainCase{"BulletinInAMissingFolder",
-                  {{"QUERNAL.TXT", kListing}},
-                  {"QUERNAL.TXT", "NOFOLDER/BULLETIN"},
+                  1,
+                  "vorlant: the bulletin './quernal.txt' is the listing itself\n"},
+        PlainCase{"MissingListing",
+                  {},
+                  {"QUERNAL.TXT", "BULLETIN"},
                   kUsageAfterBanner,
-                  {{"QUERNAL.TXT", kListing}},
-                  1},
+                  {},
+                  1,
+                  "vorlant: cannot open listing 'QUERNAL.TXT': No such file or directory\n"},
+        PlainCase{
+            "BulletinInAMissingFolder",
+            {{"QUERNAL.TXT", kListing}},
+            {"QUERNAL.TXT", "NOFOLDER/BULLETIN"},
+            kUsageAfterBanner,
+            {{"QUERNAL.TXT", kListing}},
+            1,
+            "vorlant: cannot create bulletin 'NOFOLDER/BULLETIN': No such file or directory\n"},
         PlainCase{"LongerBulletinReplaced",
                   {{"QUERNAL.TXT", kListing}, {"BULLETIN", std::string(5000, 'x') + "\r\n"}},
                   {"QUERNAL.TXT", "BULLETIN"},
@@ -193,12 +225,71 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // The bulletin's lines only meet the full device when it is closed;
         // with no keyboard the program does not wait for a key.
+        PlainCase{"ControlBytesInTheListingName",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL\tTXT\x7f\x01", "BULLETIN"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1,
+                  "vorlant: cannot open listing 'QUERNAL\\tTXT\\x7F\\x01': Invalid file name\n"},
+        PlainCase{"OnlyBlanksAfterTheListingName",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"QUERNAL.TXT", "   "},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1,
+                  "vorlant: cannot create bulletin '': Invalid file name\n"},
+        // Unix line ends: the whole file is one line, here a rule.
+        PlainCase{"UnixLineEnds",
+                  {{"QUERNAL.TXT", "=====\nHEADING\n\n*end\n"}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(1) + plain::usage(),
+                  {{"QUERNAL.TXT", "=====\nHEADING\n\n*end\n"},
+                   {"BULLETIN", "@X0A=====\nHEADING\n\n*end\n\r\n"}},
+                  0,
+                  lineFeedsWarning(1) +
+                      "vorlant: warning: listing 'QUERNAL.TXT' ended without a closing block "
+                      "(no line begins with '*')\n"},
+        // Told once, at the first line that holds one.
+        PlainCase{"LineFeedsInsideLines",
+                  {{"QUERNAL.TXT", kWithLineFeeds}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(3) + plain::completion(),
+                  {{"QUERNAL.TXT", kWithLineFeeds},
+                   {"BULLETIN",
+                    "@X0A=====\r\n@X0EHEAD\nING\r\n@X0B*end\r\n@X0B1\r\n@X0B2\nb\r\n"
+                    "@X0B3\r\n@X0B4\r\n"}},
+                  0,
+                  lineFeedsWarning(2)},
+        // More than two names: refused before anything is opened or created.
+        PlainCase{"ThreeNames",
+                  {{"A.TXT", kListing}, {"B.TXT", kBulletin}},
+                  {"A.TXT", "B.TXT", "BULLETIN"},
+                  kUsageAfterBanner,
+                  {{"A.TXT", kListing}, {"B.TXT", kBulletin}},
+                  1,
+                  kTooManyNames},
+        PlainCase{"BlankInsideTheBulletinName",
+                  {{"QUERNAL.TXT", kListing}, {"my bulletin", "old\r\n"}},
+                  {"QUERNAL.TXT", "my bulletin"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}, {"my bulletin", "old\r\n"}},
+                  1,
+                  kTooManyNames},
+        PlainCase{"ThirdNameWithBlanksAfterIt",
+                  {{"QUERNAL.TXT", kListing}, {"my", "old\r\n"}},
+                  {"QUERNAL.TXT", "my", "bulletin   "},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}, {"my", "old\r\n"}},
+                  1,
+                  kTooManyNames},
         PlainCase{"BulletinOnAFullDevice",
                   {{"QUERNAL.TXT", kListing}},
                   {"QUERNAL.TXT", "/dev/full"},
                   plain::banner() + plain::passes(5) + plain::usage() + "Disk full\r\n",
                   {{"QUERNAL.TXT", kListing}},
-                  1}),
+                  1,
+                  "vorlant: cannot write bulletin '/dev/full': No space left on device\n"}),
     [](const ::testing::TestParamInfo<PlainCase>& info) { return info.param.name; });
 
 // Standard descriptors that are closed or fail, and a file-size limit: each is
@@ -212,6 +303,7 @@ struct DescriptorCase {
   std::string stdoutBytes;
   std::string bulletin;
   int status;
+  std::string errorOutput;
 };
 
 void PrintTo(const DescriptorCase& c, std::ostream* out) { *out << c.name; }
@@ -232,25 +324,30 @@ TEST_P(StandardDescriptorTest, FailsCleanly) {
   EXPECT_EQ(readFile(dir / "QUERNAL.TXT"), kListing);
   EXPECT_EQ(result.exitStatus, c.status);
   EXPECT_EQ(result.terminatingSignal, std::nullopt);
+  EXPECT_EQ(result.errorOutput, c.errorOutput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, StandardDescriptorTest,
     ::testing::Values(
         DescriptorCase{"InputClosed", StandardInput::closed(), StandardOutput::capture(),
-                       std::nullopt, kCompleted, kBulletin, 0},
+                       std::nullopt, kCompleted, kBulletin, 0, ""},
         DescriptorCase{"InputGivesKeys", StandardInput::bytes("yes\r\n"), StandardOutput::capture(),
-                       std::nullopt, kCompleted, kBulletin, 0},
+                       std::nullopt, kCompleted, kBulletin, 0, ""},
         DescriptorCase{"OutputClosed", StandardInput::devNull(), StandardOutput::closed(),
-                       std::nullopt, "", kBulletin, 1},
+                       std::nullopt, "", kBulletin, 1,
+                       "vorlant: cannot write standard output: Bad file descriptor\n"},
         DescriptorCase{"OutputNobodyReads", StandardInput::devNull(),
-                       StandardOutput::pipeClosedAfter(0), std::nullopt, "", kBulletin, 1},
+                       StandardOutput::pipeClosedAfter(0), std::nullopt, "", kBulletin, 1,
+                       "vorlant: cannot write standard output: Broken pipe\n"},
         DescriptorCase{"OutputOnAFullDevice", StandardInput::devNull(),
-                       StandardOutput::file("/dev/full"), std::nullopt, "", kBulletin, 1},
+                       StandardOutput::file("/dev/full"), std::nullopt, "", kBulletin, 1,
+                       "vorlant: cannot write standard output: No space left on device\n"},
         DescriptorCase{"BulletinOverTheFileSizeLimit", StandardInput::devNull(),
                        StandardOutput::capture(), 50,
                        plain::banner() + plain::passes(5) + plain::usage() + "Disk full\r\n",
-                       kBulletin.substr(0, 50), 1}),
+                       kBulletin.substr(0, 50), 1,
+                       "vorlant: cannot write bulletin 'BULLETIN': File too large\n"}),
     [](const ::testing::TestParamInfo<DescriptorCase>& info) { return info.param.name; });
 
 // With descriptors 0 and 1 closed, the listing and the bulletin would be
@@ -280,6 +377,70 @@ TEST(StandardDescriptorTest, ScreenTextNeverLandsInTheBulletin) {
   EXPECT_EQ(readFile(dir / "QUERNAL.TXT"), listing);
   EXPECT_EQ(result.exitStatus, 1);
 }
+
+// A bulletin that is the program's own standard output would hold the screen's
+// text and the bulletin's lines mixed: it is refused before it is emptied or
+// written. A character device may be both, as /dev/null often is.
+enum class OutputTo { kFileInTheFolder, kPipe, kDevNull };
+
+struct SharedOutputCase {
+  std::string name;
+  OutputTo output;
+  std::string bulletinName;
+  int status;
+  std::string errorOutput;
+};
+
+void PrintTo(const SharedOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class BulletinIsStandardOutputTest : public ::testing::TestWithParam<SharedOutputCase> {};
+
+TEST_P(BulletinIsStandardOutputTest, IsRefusedUnlessACharacterDevice) {
+  const SharedOutputCase& c = GetParam();
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", kListing);
+  StandardOutput output = StandardOutput::capture();
+  if (c.output == OutputTo::kFileInTheFolder) {
+    writeFile(dir / "OUT.TXT", "");
+    output = StandardOutput::file(dir / "OUT.TXT");
+  } else if (c.output == OutputTo::kDevNull) {
+    output = StandardOutput::file("/dev/null");
+  }
+
+  const RunResult result =
+      runProgram(vorlantIn(dir, {"QUERNAL.TXT", c.bulletinName}), StandardInput::devNull(), output);
+
+  EXPECT_EQ(result.exitStatus, c.status);
+  EXPECT_EQ(result.errorOutput, c.errorOutput);
+  Files expected = {{"QUERNAL.TXT", kListing}};
+  switch (c.output) {
+    case OutputTo::kFileInTheFolder:
+      // The screen's text alone: nothing was emptied, no bulletin line went in.
+      expected["OUT.TXT"] = kUsageAfterBanner;
+      break;
+    case OutputTo::kPipe:
+      EXPECT_EQ(result.output, kUsageAfterBanner);
+      break;
+    case OutputTo::kDevNull:
+      break;
+  }
+  EXPECT_EQ(folderContents(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BulletinIsStandardOutputTest,
+    ::testing::Values(
+        SharedOutputCase{"FileNamedAsDevStdout", OutputTo::kFileInTheFolder, "/dev/stdout", 1,
+                         "vorlant: the bulletin '/dev/stdout' is the program's own standard "
+                         "output\n"},
+        SharedOutputCase{"FileNamedByItsName", OutputTo::kFileInTheFolder, "out.txt", 1,
+                         "vorlant: the bulletin 'out.txt' is the program's own standard "
+                         "output\n"},
+        SharedOutputCase{"Pipe", OutputTo::kPipe, "/dev/stdout", 1,
+                         "vorlant: the bulletin '/dev/stdout' is the program's own standard "
+                         "output\n"},
+        SharedOutputCase{"DevNullForBoth", OutputTo::kDevNull, "/dev/null", 0, ""}),
+    [](const ::testing::TestParamInfo<SharedOutputCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vorlant::testing

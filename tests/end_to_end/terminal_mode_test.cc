@@ -134,6 +134,38 @@ TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage)
   EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin() + "@X0A-----\r\n@X0A=====\r\n");
 }
 
+// What failed goes to standard error, which here is the very terminal the
+// screen is drawn on: it is left out, and the screen is the usual usage text.
+TEST(TerminalModeTest, FailureLeavesTheScreenAsDrawn) {
+  const TempDirectory dir;
+  PtySession session(vorlantAtTerminal(dir, {"MISSING.TXT", "BULLETIN"}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 1);
+  expectBanner(screen);
+  expectUsageFrom(screen, 4);
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(result.output.find("vorlant:"), std::string::npos);
+}
+
+// With the screen's text going to a file, standard error at the terminal is
+// where the person at the prompt reads what failed.
+TEST(TerminalModeTest, FailureIsToldAtTheTerminalWhenTheOutputGoesElsewhere) {
+  const TempDirectory dir;
+  Command command{.program = "/bin/sh",
+                  .arguments = {"-c", "exec '" VORLANT_PROGRAM "' MISSING.TXT BULLETIN > OUT"}};
+  command.workingDirectory = dir.path().string();
+  command.addEnvironment = {{"TERM", "xterm"}};
+  PtySession session(command);
+  const RunResult result = session.waitForExit();
+
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.output,
+            "vorlant: cannot open listing 'MISSING.TXT': No such file or directory\r\n");
+  EXPECT_EQ(readFile(dir / "OUT"), plain::banner() + plain::usage());
+}
+
 // A redraw takes some sixty bytes; one per line would be six megabytes here.
 TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
   constexpr int kLines = 100000;
@@ -269,6 +301,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIG
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// With the screen's text in a file, standard error at the terminal tells which
+// signal stopped the run.
+TEST(TerminalModeTest, StopIsToldWhenTheOutputGoesElsewhere) {
+  const TempDirectory dir;
+  ListingPipe listing(dir / "QUERNAL.TXT");
+  Command command{.program = "/bin/sh",
+                  .arguments = {"-c", "exec '" VORLANT_PROGRAM "' QUERNAL.TXT BULLETIN > OUT"}};
+  command.workingDirectory = dir.path().string();
+  PtySession session(command);
+  ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+
+  session.sendSignal(SIGTERM);
+  const RunResult result = session.waitForExit();
+
+  EXPECT_EQ(result.terminatingSignal, SIGTERM);
+  EXPECT_EQ(result.output, "vorlant: stopped by SIGTERM\r\n");
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin());
+}
 
 // At a terminal, a bulletin that cannot be written out is reported and the
 // program waits for one key, in single-key mode without echo, before it ends.

@@ -2,8 +2,9 @@
 // a file-size limit is reached, the listing cannot be read or is no file at
 // all, the bulletin cannot be created, the screen's output is closed or its
 // reader goes away, a line is too long. Whatever fails, the program must end
-// by itself with exit status 1 and its usage text, leave the listing as it
-// was, and keep in the bulletin exactly the start of what a good run writes.
+// by itself with exit status 1 and its usage text, say on standard error what
+// failed, leave the listing as it was, and keep in the bulletin exactly the
+// start of what a good run writes.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -129,6 +130,8 @@ struct FaultCase {
   std::optional<int> passes{};
   // Closing the bulletin failed in the end, and the screen says so.
   bool diskFullReported = false;
+  // Standard error: the one line that tells what failed.
+  std::string errorLine{};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -298,7 +301,7 @@ TEST_P(FaultInjectionTest, FailsCleanlyKeepingWhatWasWritten) {
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.terminatingSignal, std::nullopt);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.errorOutput, "");
+  EXPECT_EQ(result.errorOutput, c.errorLine + "\n");
   expectScreen(c, result.output);
   expectListingAsItWas(c, dir);
   expectBulletin(c, dir);
@@ -308,54 +311,76 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultInjectionTest,
     ::testing::Values(
         // The disk.
-        FaultCase{.name = "BulletinOnAFullDevice",
-                  .bulletin = Bulletin::kFullDevice,
-                  .kept = Kept::kOnTheDevice,
-                  .diskFullReported = true},
+        FaultCase{
+            .name = "BulletinOnAFullDevice",
+            .bulletin = Bulletin::kFullDevice,
+            .kept = Kept::kOnTheDevice,
+            .diskFullReported = true,
+            .errorLine = "vorlant: cannot write bulletin '/dev/full': No space left on device"},
         FaultCase{.name = "FileSizeLimitWithinTheFirstBlock",
                   .fileSizeLimit = 1000,
                   .kept = Kept::kBytesUpToTheLimit,
-                  .diskFullReported = true},
+                  .diskFullReported = true,
+                  .errorLine = "vorlant: cannot write bulletin 'BULLETIN': File too large"},
         FaultCase{.name = "FileSizeLimitOfExactly128KiB",
                   .fileSizeLimit = 128 * 1024,
                   .kept = Kept::kBytesUpToTheLimit,
-                  .diskFullReported = true},
+                  .diskFullReported = true,
+                  .errorLine = "vorlant: cannot write bulletin 'BULLETIN': File too large"},
         FaultCase{.name = "FileSizeLimitAfterSeveralBlocks",
                   .fileSizeLimit = 500000,
                   .kept = Kept::kBytesUpToTheLimit,
-                  .diskFullReported = true},
+                  .diskFullReported = true,
+                  .errorLine = "vorlant: cannot write bulletin 'BULLETIN': File too large"},
         // The listing.
         FaultCase{.name = "ListingIsAFolder",
                   .listing = Listing::kFolder,
                   .kept = Kept::kNotCreated,
-                  .passes = 0},
+                  .passes = 0,
+                  .errorLine = "vorlant: cannot open listing 'QUERNAL.TXT': Is a directory"},
         FaultCase{.name = "ListingCannotBeRead",
                   .listing = Listing::kUnreadableDevice,
                   .kept = Kept::kNothing,
-                  .passes = 1},
+                  .passes = 1,
+                  .errorLine = "vorlant: cannot read line 1 of listing '/proc/self/mem': "
+                               "Input/output error"},
         FaultCase{.name = "ReadFailsWithinTheFirstBlock",
                   .readFailsAfter = 1001,
-                  .kept = Kept::kLinesBeforeTheFault},
+                  .kept = Kept::kLinesBeforeTheFault,
+                  // Three lines of head, then 78-byte entries: line 16 holds byte 1001.
+                  .errorLine = "vorlant: cannot read line 16 of listing 'QUERNAL.TXT': "
+                               "Input/output error"},
         FaultCase{.name = "ReadFailsAfterAFullBlock",
                   .readFailsAfter = 300001,
-                  .kept = Kept::kLinesBeforeTheFault},
+                  .kept = Kept::kLinesBeforeTheFault,
+                  .errorLine = "vorlant: cannot read line 3849 of listing 'QUERNAL.TXT': "
+                               "Input/output error"},
         FaultCase{.name = "HugeLineInTheMiddle",
                   .listing = Listing::kWithAHugeLine,
-                  .kept = Kept::kLinesBeforeTheFault},
+                  .kept = Kept::kLinesBeforeTheFault,
+                  .errorLine = "vorlant: line 104 of 'QUERNAL.TXT' is longer than 32767 bytes"},
         // The bulletin's name.
         FaultCase{.name = "BulletinInAMissingFolder",
                   .bulletin = Bulletin::kInAMissingFolder,
                   .kept = Kept::kNotCreated,
-                  .passes = 0},
+                  .passes = 0,
+                  .errorLine = "vorlant: cannot create bulletin 'NOFOLDER/BULLETIN': "
+                               "No such file or directory"},
         FaultCase{.name = "BulletinIsAFolder",
                   .bulletin = Bulletin::kExistingFolder,
                   .kept = Kept::kFolderAsItWas,
-                  .passes = 0},
+                  .passes = 0,
+                  .errorLine = "vorlant: cannot create bulletin 'BULLETIN': Is a directory"},
         // The screen.
-        FaultCase{.name = "ScreenOutputClosed", .screen = Screen::kClosed},
+        FaultCase{.name = "ScreenOutputClosed",
+                  .screen = Screen::kClosed,
+                  .errorLine = "vorlant: cannot write standard output: Bad file descriptor"},
         FaultCase{.name = "ScreenReaderGoneAfterTenBytes",
-                  .screen = Screen::kReaderGoneAfterTenBytes},
-        FaultCase{.name = "ScreenOnAFullDevice", .screen = Screen::kFullDevice}),
+                  .screen = Screen::kReaderGoneAfterTenBytes,
+                  .errorLine = "vorlant: cannot write standard output: Broken pipe"},
+        FaultCase{.name = "ScreenOnAFullDevice",
+                  .screen = Screen::kFullDevice,
+                  .errorLine = "vorlant: cannot write standard output: No space left on device"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 // The boundary the huge line crosses: a line of exactly 32,767 bytes is an
