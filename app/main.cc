@@ -1,15 +1,14 @@
 // vorlant: converts a fixed-column text listing into a colour-coded bulletin.
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "app/diagnostic_output.h"
+#include "app/echo_off_guard.h"
 #include "app/signal_guard.h"
 #include "console/open_console.h"
-#include "console/terminal_mode_guard.h"
 #include "conversion/command_text.h"
 #include "conversion/conversion_run.h"
 
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
   int status = 1;
   {
     // Keys typed during the run must not appear on the screen it draws.
-    const vorlant::TerminalModeGuard noEcho(STDIN_FILENO, ECHO);
+    const vorlant::EchoOffGuard noEcho(STDIN_FILENO);
     const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
     vorlant::ConversionRun run(*console, signals.stopFlag());
     status = exitStatus(run.run(vorlant::joinArguments(argc, argv)));

@@ -15,18 +15,30 @@ bool inBackground(int fd) noexcept {
   return foreground != -1 && foreground != ::getpgrp();
 }
 
+termios withFlagsOff(termios mode, tcflag_t localFlagsOff) noexcept {
+  mode.c_lflag &= ~localFlagsOff;
+  if ((localFlagsOff & ICANON) != 0) {
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+  }
+  return mode;
+}
+
 }  // namespace
 
-TerminalModeGuard::TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept : fd_(fd) {
+TerminalModeGuard::TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept
+    : fd_(fd), localFlagsOff_(localFlagsOff) {
   if (::tcgetattr(fd_, &saved_) != 0 || inBackground(fd_)) return;
-  termios changed = saved_;
-  changed.c_lflag &= ~localFlagsOff;
-  if ((localFlagsOff & ICANON) != 0) {
-    changed.c_cc[VMIN] = 1;
-    changed.c_cc[VTIME] = 0;
-  }
+  const termios changed = withFlagsOff(saved_, localFlagsOff_);
   // TCSANOW rather than TCSAFLUSH: keys typed so far must not be thrown away.
   active_ = ::tcsetattr(fd_, TCSANOW, &changed) == 0;
+}
+
+void TerminalModeGuard::reapply() const noexcept {
+  termios current{};
+  if (!active_ || inBackground(fd_) || ::tcgetattr(fd_, &current) != 0) return;
+  const termios changed = withFlagsOff(current, localFlagsOff_);
+  ::tcsetattr(fd_, TCSANOW, &changed);
 }
 
 TerminalModeGuard::~TerminalModeGuard() {

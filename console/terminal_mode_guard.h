@@ -18,8 +18,15 @@ class TerminalModeGuard {
 
   bool active() const noexcept { return active_; }
 
+  // Turns the flags off once more, after something else has set the
+  // terminal's mode (a job-control shell does while the process is stopped).
+  // Does nothing when the guard is not active or the process is in the
+  // background. Async-signal-safe.
+  void reapply() const noexcept;
+
  private:
   int fd_;
+  tcflag_t localFlagsOff_;
   termios saved_{};
   bool active_ = false;
 };

@@ -26,9 +26,9 @@ TEST(QuotedTest, EscapesControlBytesOnly) {
       {"quernal.txt", "'quernal.txt'"},
       {"", "''"},
       {"my list", "'my list'"},
-      {"a\tb\nc\rd", "'a\\tb\\nc\\rd'"},
-      {"\x01\x1f\x7f"s, "'\\x01\\x1F\\x7F'"},
-      {"nul\0here"s, "'nul\\x00here'"},
+      {"a\tb\nc\rd", R"('a\tb\nc\rd')"},
+      {"\x01\x1f\x7f"s, R"('\x01\x1F\x7F')"},
+      {"nul\0here"s, R"('nul\x00here')"},
       {"caf\xe9 \x80\xff/it's", "'caf\xe9 \x80\xff/it's'"},
   };
   for (const Row& row : rows) {

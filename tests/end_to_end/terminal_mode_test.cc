@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -265,6 +266,67 @@ TEST(TerminalModeTest, KeysTypedDuringTheRunLeaveTheScreenAlone) {
   EXPECT_EQ(result.output.find("^C"), std::string::npos);
   EXPECT_TRUE(echoes(session.terminalMode()));
   EXPECT_EQ(session.queuedInput(), 6u);
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
+}
+
+// True once process `pid` is stopped, within 20 seconds.
+bool waitUntilStopped(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ...": the state follows the name's closing parenthesis.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd != std::string::npos && line.compare(nameEnd + 1, 3, " T ") == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+bool waitUntilEchoIsOff(const PtySession& session) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (echoes(session.terminalMode())) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Stopped (Ctrl-Z) and continued in the foreground (fg), the run finds the
+// shell's own mode on the terminal, echo on: it turns echo off again, so that
+// keys typed afterwards stay off the screen, and restores the mode at the end.
+TEST(TerminalModeTest, EchoStaysOffAcrossAStopAndContinue) {
+  const TempDirectory dir;
+  ListingPipe listing(dir / "QUERNAL.TXT");
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+  termios shellMode = session.terminalMode();
+  ASSERT_FALSE(echoes(shellMode));
+  shellMode.c_lflag |= ECHO;
+
+  // The program's group has no parent in its session, so the kernel would
+  // drop a SIGTSTP: SIGSTOP stops it the same way.
+  session.sendSignal(SIGSTOP);
+  ASSERT_TRUE(waitUntilStopped(session.pid()));
+  session.setTerminalMode(shellMode);
+  session.sendSignal(SIGCONT);
+  ASSERT_TRUE(waitUntilEchoIsOff(session));
+
+  session.sendKeys("typed\r");
+  ASSERT_TRUE(session.waitForQueuedInput(6));
+  listing.write(samples::withClosingBlock(4).substr(samples::head().size()));
+  listing.close();
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  EXPECT_EQ(screen.text(5), "  Done!");
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(result.output.find("typed"), std::string::npos);
+  EXPECT_TRUE(echoes(session.terminalMode()));
   EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
 }
 

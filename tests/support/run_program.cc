@@ -509,6 +509,10 @@ termios PtySession::terminalMode() const {
   return mode;
 }
 
+void PtySession::setTerminalMode(const termios& mode) {
+  if (::tcsetattr(slave_, TCSANOW, &mode) != 0) throwSystemError("tcsetattr");
+}
+
 void PtySession::readAvailable(std::chrono::milliseconds wait) {
   pollfd fd{master_, POLLIN, 0};
   const int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));

@@ -146,6 +146,8 @@ class PtySession {
 
   // The terminal's current mode, as the program left or set it.
   termios terminalMode() const;
+  // Sets the terminal's mode, as a shell does while the program is stopped.
+  void setTerminalMode(const termios& mode);
 
   // Bytes typed but not yet read by anyone; in line mode only whole lines
   // count.
