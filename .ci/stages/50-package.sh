@@ -27,6 +27,13 @@ grep -q "Preview written to .*/build/release/bulletin.png" "$work/demo.out" ||
 cmp docs/bulletin.png build/release/bulletin.png ||
   fail "docs/bulletin.png is not the sample's preview: cp build/release/bulletin.png docs/"
 
+echo "-- Installing right after the demo"
+cmake --install build/release --prefix "$work/installed" > /dev/null ||
+  fail "cmake --install failed after the demo"
+[ -f "$work/installed/share/man/man1/vorlant.1.gz" ] || fail "the manual page was not installed"
+! readelf -S "$work/installed/bin/vorlant" | grep -q '\.symtab' ||
+  fail "the installed program is not stripped"
+
 arch=$(dpkg --print-architecture)
 out=$PWD/build/debian/$arch
 echo "-- Building the package"
