@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // Keys typed during the run must not appear on the screen it draws.
     const vorlant::EchoOffGuard noEcho(STDIN_FILENO);
     const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
-    vorlant::ConversionRun run(*console, signals.stopFlag());
+    vorlant::ConversionRun run(*console);
     status = exitStatus(run.run(vorlant::joinArguments(argc, argv)));
     // On the terminal the screen is drawn on, a line on standard error would
     // spoil the screen.

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <csignal>
+#include <ctime>
 #include <iterator>
-
-#include "conversion/stop_flag.h"
 
 namespace vorlant {
 
@@ -13,9 +12,12 @@ namespace vorlant {
 // - SIGPIPE and SIGXFSZ are ignored, so a closed pipe or a file-size limit
 //   is a write failure the run handles instead of a death with lines still
 //   buffered.
-// - SIGTERM, SIGHUP and SIGQUIT set the stop flag. Their handler is installed
-//   without SA_RESTART, so a read or write blocked on a slow device returns
-//   and the run sees the flag.
+// - SIGTERM, SIGHUP and SIGQUIT request a stop (system/stop_request.h). Their
+//   handler is installed without SA_RESTART, so a system call sleeping on a
+//   slow device returns with EINTR and the run sees the request. One that
+//   only began to sleep after the handler ran is woken too: from the request
+//   on, a timer interrupts the process every few milliseconds (SIGALRM, with
+//   a handler that does nothing else), so no wait can miss the request.
 class SignalGuard {
  public:
   SignalGuard();
@@ -23,15 +25,14 @@ class SignalGuard {
   SignalGuard& operator=(const SignalGuard&) = delete;
   ~SignalGuard();
 
-  const StopFlag& stopFlag() const noexcept;
-
   // Ends the process by the signal that asked for the stop, with its default
   // action, so the caller sees how it ended. Returns when no signal asked.
   void raiseStopSignal() noexcept;
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP, SIGQUIT};
+  static constexpr int kSignals[] = {SIGALRM, SIGINT, SIGPIPE, SIGXFSZ, SIGTERM, SIGHUP, SIGQUIT};
   struct sigaction saved_[std::size(kSignals)];
+  bool timerCreated_ = false;
 };
 
 }  // namespace vorlant

@@ -10,7 +10,7 @@
 #include "conversion/command_text.h"
 #include "conversion/diagnostics.h"
 #include "conversion/screen_layout.h"
-#include "conversion/stop_flag.h"
+#include "system/stop_request.h"
 
 namespace vorlant {
 namespace {
@@ -22,8 +22,7 @@ bool isDiskFull(const std::error_code& error) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(Console& console, const StopFlag& stop)
-    : console_(console), stop_(stop), progress_(console) {}
+ConversionRun::ConversionRun(Console& console) : console_(console), progress_(console) {}
 
 RunOutcome ConversionRun::run(std::string_view commandText) {
   try {
@@ -130,7 +129,7 @@ void ConversionRun::noteFailure(const std::exception& failure) noexcept {
   try {
     diagnostics_.push_back(diagnostics::describeFailure(
         failure,
-        {.stopSignal = stop_.signalNumber(), .closingBlockLinesCopied = closingBlockLinesCopied_}));
+        {.stopSignal = stopSignal(), .closingBlockLinesCopied = closingBlockLinesCopied_}));
   } catch (const std::exception&) {
     // No memory even for the line: the exit status still tells.
   }
@@ -172,7 +171,7 @@ void ConversionRun::reportCloseFailure(const std::error_code& error) {
   console_.writeLine(isDiskFull(error) ? "Disk full" : error.message());
   console_.flush();
   // A stop request must end the program, not leave it waiting at the keyboard.
-  if (!stop_.requested()) console_.waitForKey(screen::kKeyPrompt);
+  if (!stopRequested()) console_.waitForKey(screen::kKeyPrompt);
 }
 
 void ConversionRun::showBanner() {
@@ -193,10 +192,6 @@ void ConversionRun::showUsage() {
   console_.writeLine("");
   console_.setColour(screen::kUsageColour);
   for (const std::string_view line : screen::kUsage) console_.writeLine(line);
-}
-
-void ConversionRun::throwIfStopRequested() const {
-  if (stop_.requested()) throw std::system_error(EINTR, std::generic_category(), "stopped");
 }
 
 }  // namespace vorlant

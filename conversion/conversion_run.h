@@ -16,7 +16,6 @@
 namespace vorlant {
 
 class Console;
-class StopFlag;
 
 enum class RunOutcome {
   kCompleted,     // the closing block was copied and " Done!" shown
@@ -34,7 +33,9 @@ class ConversionRun {
   // Lines that the closing block copies after its "*" line.
   static constexpr int kClosingBlockLines = 4;
 
-  ConversionRun(Console& console, const StopFlag& stop);
+  // A stop request (system/stop_request.h) ends the run through the usage
+  // exit, at the next line or block of the listing at the latest.
+  explicit ConversionRun(Console& console);
 
   // `commandText` is the command line after the program name. A run is made
   // once per object.
@@ -59,14 +60,12 @@ class ConversionRun {
   void showBanner();
   void showCompletion();
   void showUsage();
-  void throwIfStopRequested() const;
   // Keeps the line for the first failure of the run; later ones are its
   // consequences.
   void noteFailure(const std::exception& failure) noexcept;
   void checkForLineFeeds(std::string_view line);
 
   Console& console_;
-  const StopFlag& stop_;
   ProgressLine progress_;
   BulletinFormatter formatter_;
   LineHistory history_;

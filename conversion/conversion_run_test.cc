@@ -17,7 +17,7 @@
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
-#include "conversion/stop_flag.h"
+#include "system/stop_request.h"
 #include "tests/support/ignore_sigpipe.h"
 #include "tests/support/temp_directory.h"
 
@@ -161,8 +161,7 @@ TEST_P(ConversionRunTest, ScreenOutcomeAndBulletin) {
   const TempDirectory dir;
   if (c.listing) testing::writeFile(dir / "LIST", *c.listing);
   RecordingConsole console;
-  const StopFlag stop;
-  ConversionRun run(console, stop);
+  ConversionRun run(console);
 
   EXPECT_EQ(run.run(inDirectory(c.commandText, dir)), c.outcome);
   EXPECT_EQ(console.calls, c.calls);
@@ -205,8 +204,7 @@ TEST(ConversionRunCloseFailureTest, ReportsDiskFullAndAsksForAKey) {
   const TempDirectory dir;
   testing::writeFile(dir / "LIST", "=====\r\n");
   RecordingConsole console;
-  const StopFlag stop;
-  ConversionRun run(console, stop);
+  ConversionRun run(console);
 
   EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
   EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure("Disk full", true));
@@ -226,8 +224,7 @@ TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
     if (text == "|" && reader != -1) ::close(std::exchange(reader, -1));
   };
   const testing::IgnoreSigpipe ignoreSigpipe;
-  const StopFlag stop;
-  ConversionRun run(console, stop);
+  ConversionRun run(console);
   const RunOutcome outcome = run.run(inDirectory("@/LIST @/BULL", dir));
 
   EXPECT_EQ(outcome, RunOutcome::kFailed);
@@ -235,9 +232,11 @@ TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
   EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure(brokenPipe, true));
 }
 
-// A stop request ends the run at the next line, through the usage exit, with
-// every line converted so far in the bulletin; a close failure is then
-// reported, but the program does not wait for a key.
+// A stop request ends the run at the next line, or before the next block of
+// the listing is read, through the usage exit, with every line converted so
+// far in the bulletin; a close failure is then reported, but the program does
+// not wait for a key. (Each listing here is read in one block, in the first
+// pass.)
 TEST(ConversionRunStopTest, EndsAtTheNextLine) {
   struct Case {
     const char* name;
@@ -248,22 +247,25 @@ TEST(ConversionRunStopTest, EndsAtTheNextLine) {
     std::optional<std::string> bulletin;  // of @/BULL
   };
   const Case cases[] = {
+      {"before the first block", "-1\r\n-2\r\n", "@/BULL", '|', banner() + passes(1) + usage(), ""},
       {"in the loop", "-1\r\n-2\r\n-3\r\n-4\r\n", "@/BULL", '/', banner() + passes(2) + usage(),
        "@X0A-1\r\n@X0A-2\r\n"},
-      {"in the closing block", "*1\r\n2\r\n3\r\n4\r\n5\r\n", "@/BULL", '|',
-       banner() + passes(1) + usage(), "@X0B*1\r\n"},
-      {"before a close failure", "-1\r\n-2\r\n", "/dev/full", '|',
-       banner() + passes(1) + usageLines() + closeFailure("Disk full", false), std::nullopt},
+      {"in the closing block", "-0\r\n*1\r\n2\r\n3\r\n4\r\n5\r\n", "@/BULL", '/',
+       banner() + passes(2) + usage(), "@X0A-0\r\n@X0B*1\r\n"},
+      {"before a close failure", "-1\r\n-2\r\n-3\r\n", "/dev/full", '/',
+       banner() + passes(2) + usageLines() + closeFailure("Disk full", false), std::nullopt},
   };
   for (const Case& c : cases) {
+    struct WithdrawnAfterwards {
+      ~WithdrawnAfterwards() { withdrawStopRequest(); }
+    } withdrawn;
     const TempDirectory dir;
     testing::writeFile(dir / "LIST", c.listing);
     RecordingConsole console;
-    StopFlag stop;
-    console.onLine = [&stop, &c](std::string_view text) {
-      if (text == std::string(1, c.stopAtSpinner)) stop.request(SIGTERM);
+    console.onLine = [&c](std::string_view text) {
+      if (text == std::string(1, c.stopAtSpinner)) requestStop(SIGTERM);
     };
-    ConversionRun run(console, stop);
+    ConversionRun run(console);
 
     EXPECT_EQ(run.run(inDirectory("@/LIST " + c.bulletinName, dir)), RunOutcome::kFailed) << c.name;
     EXPECT_EQ(console.calls, c.calls) << c.name;
@@ -278,8 +280,7 @@ TEST(ConversionRunScreenFailureTest, FailedScreenMakesTheRunFail) {
   testing::writeFile(dir / "LIST", kRuleHeadingBlock);
   RecordingConsole console;
   console.failFlush = true;
-  const StopFlag stop;
-  ConversionRun run(console, stop);
+  ConversionRun run(console);
 
   EXPECT_EQ(run.run(inDirectory("@/LIST @/BULL", dir)), RunOutcome::kFailed);
   EXPECT_EQ(console.calls, banner() + passes(3) + completion() + usage());
@@ -301,8 +302,7 @@ TEST(ConversionRunDisplayTest, LastPassIsDrawnBeforeTheFinalText) {
     listing += c.closingBlock ? "*\r\n1\r\n2\r\n3\r\n4\r\n" : "-\r\n";
     testing::writeFile(dir / "LIST", listing);
     RecordingConsole console(/*display=*/true);
-    const StopFlag stop;
-    ConversionRun run(console, stop);
+    ConversionRun run(console);
     run.run(inDirectory("@/LIST @/BULL", dir));
 
     const Calls& calls = console.calls;

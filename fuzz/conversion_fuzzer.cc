@@ -19,7 +19,6 @@
 #include "console/plain_console.h"
 #include "conversion/conversion_run.h"
 #include "conversion/screen_layout.h"
-#include "conversion/stop_flag.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/listing_model.h"
 #include "fuzz/stretched_input.h"
@@ -160,8 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunOutcome outcome;
   {
     PlainConsole console(screenFile.fd(), -1);
-    const StopFlag noStop;
-    ConversionRun run(console, noStop);
+    ConversionRun run(console);
     outcome = run.run(workspace.listing() + " " + workspace.bulletin());
   }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/stop_request.h"
 #include "system/system_error.h"
 #include "textfile/byte_scan.h"
 #include "textfile/file_error.h"
@@ -71,10 +72,19 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   next_ -= keepFrom;
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
-  const ssize_t got = ::read(file_.get(), buffer_.get() + end_, blockSize_);
-  if (got < 0) throwSystemError("read");
-  end_ += static_cast<std::size_t>(got);
-  return static_cast<std::size_t>(got);
+  for (;;) {
+    // Seen at every block, not only between lines: a line of NULs that never
+    // ends holds no line to stop at.
+    throwIfStopRequested();
+    const ssize_t got = ::read(file_.get(), buffer_.get() + end_, blockSize_);
+    if (got >= 0) {
+      end_ += static_cast<std::size_t>(got);
+      return static_cast<std::size_t>(got);
+    }
+    // Interrupted by a stop, which the next round sees, or by a signal that
+    // asks for nothing.
+    if (errno != EINTR) throwSystemError("read");
+  }
 }
 
 bool TextLineReader::lookAhead() try {

@@ -21,8 +21,9 @@ namespace vorlant {
 //
 // Every operation throws FileError on failure, naming the file as it was
 // given to open() and, for readLine and atEnd, the number of the line being
-// read; an interrupted read fails too (EINTR), so that a stop request reaches
-// a run blocked on a slow listing.
+// read. A stop request (see system/stop_request.h) is seen before every block
+// is read, so that a read that waits for a slow listing, or one that never
+// ends, fails with EINTR within a block of it.
 class TextLineReader {
  public:
   static constexpr std::size_t kMaxLineLength = 32767;

@@ -18,6 +18,20 @@ inline std::string headBulletin() {
          "@X0D24h  @X0CV.32bis\r\n";
 }
 
+// One 78-column entry; `n` tells the entries apart.
+inline std::string entryLine(int n) {
+  std::string line = "Board number " + std::to_string(n);
+  line.resize(34, ' ');
+  return line + "Node1Dunmore Bay   14.4k  24h  Free access\r\n";
+}
+
+// `count` entries, numbered from `from`.
+inline std::string entries(int from, int count) {
+  std::string lines;
+  for (int n = from; n < from + count; ++n) lines += entryLine(n);
+  return lines;
+}
+
 // The head, a "*" line and `lines` lines after it (the third one empty).
 inline std::string withClosingBlock(int lines) {
   std::string listing = head() + "*closing\r\n";

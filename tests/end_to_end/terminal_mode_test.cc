@@ -20,6 +20,7 @@
 #include "conversion/screen_layout.h"
 #include "system/file_descriptor.h"
 #include "tests/end_to_end/expected_output.h"
+#include "tests/end_to_end/listing_pipe.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/end_to_end/screen_grid.h"
 #include "tests/support/run_program.h"
@@ -185,57 +186,6 @@ TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
   expectUsageFrom(screen, 6);
   EXPECT_EQ(std::filesystem::file_size(dir / "BULLETIN"),
             kLines * std::string("@X0A- rule\r\n").size());
-}
-
-// A listing fed through a FIFO, so that a test can catch the run in the
-// middle, waiting for the rest of it.
-class ListingPipe {
- public:
-  explicit ListingPipe(std::string path) : path_(std::move(path)) {
-    if (::mkfifo(path_.c_str(), 0600) != 0) {
-      throw std::system_error(errno, std::generic_category(), "mkfifo");
-    }
-  }
-
-  // Waits for the program to open the listing, then holds the writing end.
-  void connect() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!writer_.isOpen() && std::chrono::steady_clock::now() < deadline) {
-      writer_ = FileDescriptor(::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-      if (!writer_.isOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(writer_.isOpen()) << "the program never opened its listing";
-    ::fcntl(writer_.get(), F_SETFL, 0);
-  }
-
-  void write(const std::string& bytes) {
-    ASSERT_EQ(::write(writer_.get(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
-
-  // The end of the listing.
-  void close() { writer_ = FileDescriptor(); }
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  FileDescriptor writer_;
-};
-
-// Starts a run on a FIFO listing and returns once the program has converted
-// `head` and sleeps waiting to see whether more of the listing follows.
-void startRunWaitingForMore(PtySession& session, ListingPipe& listing, const std::string& head) {
-  listing.connect();
-  listing.write(head);
-  // The program's open() may not have returned yet when the FIFO connects.
-  std::optional<int> fd;
-  for (int tries = 0; !fd && tries < 20000; ++tries) {
-    fd = descriptorFor(session.pid(), listing.path());
-    if (!fd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(fd.has_value()) << "the listing is not open";
-  ASSERT_TRUE(waitUntilBlockedInRead(session.pid(), *fd));
 }
 
 // Keys typed during a run, the break key among them, neither show on the

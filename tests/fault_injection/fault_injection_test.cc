@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "tests/end_to_end/expected_output.h"
+#include "tests/end_to_end/listing_samples.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_directory.h"
 
@@ -30,18 +31,7 @@ const std::string kBulletinName = "BULLETIN";
 
 std::string head() { return "=====\r\nHARBOUR BOARDS\r\n\r\n"; }
 
-// One 78-column entry; `n` tells the entries apart.
-std::string entryLine(int n) {
-  std::string line = "Board number " + std::to_string(n);
-  line.resize(34, ' ');
-  return line + "Node1Dunmore Bay   14.4k  24h  Free access\r\n";
-}
-
-std::string entries(int from, int count) {
-  std::string lines;
-  for (int n = from; n < from + count; ++n) lines += entryLine(n);
-  return lines;
-}
+using samples::entries;
 
 std::string closingBlock() { return "*** End of list ***\r\nline 1\r\nline 2\r\n\r\nline 4\r\n"; }
 

@@ -191,17 +191,25 @@ class ChildPipes {
     if (output_.isOpen() && outputLimit_ == 0) output_ = FileDescriptor();
   }
 
-  void pump(pid_t pid, Clock::time_point deadline, RunResult& result) {
+  void pump(pid_t pid, Clock::time_point deadline, std::optional<int> signalWhenWriteBlocks,
+            RunResult& result) {
     while (output_.isOpen() || errors_.isOpen()) {
+      if (signalWhenWriteBlocks && isBlockedInWrite(pid)) {
+        ::kill(pid, *signalWhenWriteBlocks);
+        signalWhenWriteBlocks.reset();
+      }
       pollfd fds[3];
       nfds_t count = 0;
       for (const FileDescriptor* fd : {&output_, &errors_}) {
         if (fd->isOpen()) fds[count++] = {fd->get(), POLLIN, 0};
       }
       if (input_.isOpen()) fds[count++] = {input_.get(), POLLOUT, 0};
-      const int ready = ::poll(fds, count, result.timedOut ? -1 : millisecondsUntil(deadline));
+      int wait = result.timedOut ? -1 : millisecondsUntil(deadline);
+      // Looks at the program again soon while a signal waits to be sent.
+      if (signalWhenWriteBlocks) wait = std::min(wait, 1);
+      const int ready = ::poll(fds, count, wait);
       if (ready == -1 && errno != EINTR) throwSystemError("poll");
-      if (ready == 0) {
+      if (ready == 0 && Clock::now() >= deadline && !result.timedOut) {
         ::kill(pid, SIGKILL);
         result.timedOut = true;
         continue;
@@ -262,6 +270,10 @@ StandardOutput StandardOutput::pipeClosedAfter(std::size_t bytes) {
   return {Kind::kPipeClosedAfter, bytes, {}};
 }
 StandardOutput StandardOutput::file(std::string path) { return {Kind::kFile, 0, std::move(path)}; }
+StandardOutput StandardOutput::pipeNeverRead() { return {Kind::kPipeNeverRead, 0, {}}; }
+StandardOutput StandardOutput::captureNonBlocking() {
+  return {Kind::kCaptureNonBlocking, std::string::npos, {}};
+}
 
 RunResult runProgram(const Command& command, const StandardInput& input,
                      const StandardOutput& output) {
@@ -278,11 +290,21 @@ RunResult runProgram(const Command& command, const StandardInput& input,
     if (!inputFile.isOpen()) throwSystemError("/dev/null");
   }
   Pipe outputPipe;
-  const bool outputPiped = output.kind() == StandardOutput::Kind::kCapture ||
-                           output.kind() == StandardOutput::Kind::kPipeClosedAfter;
+  const bool outputPiped = output.kind() != StandardOutput::Kind::kClosed &&
+                           output.kind() != StandardOutput::Kind::kFile;
   if (outputPiped) outputPipe = makePipe();
+  // Its reading end is only held, so that writes wait rather than fail.
+  FileDescriptor unreadOutput;
+  if (output.kind() == StandardOutput::Kind::kPipeNeverRead) {
+    unreadOutput = std::move(outputPipe.readEnd);
+  }
+  if (output.kind() == StandardOutput::Kind::kCaptureNonBlocking) {
+    setNonBlocking(outputPipe.writeEnd.get());
+  }
   // Nobody reads it, from before the program starts: its first write fails.
-  if (outputPiped && output.byteLimit() == 0) outputPipe.readEnd = FileDescriptor();
+  if (output.kind() == StandardOutput::Kind::kPipeClosedAfter && output.byteLimit() == 0) {
+    outputPipe.readEnd = FileDescriptor();
+  }
   FileDescriptor outputFile;
   if (output.kind() == StandardOutput::Kind::kFile) {
     outputFile = FileDescriptor(::open(output.path().c_str(), O_WRONLY | O_CLOEXEC));
@@ -318,7 +340,7 @@ RunResult runProgram(const Command& command, const StandardInput& input,
   RunResult result;
   ChildPipes pipes(std::move(inputPipe.writeEnd), input.data(), std::move(outputPipe.readEnd),
                    output.byteLimit(), std::move(errorPipe.readEnd));
-  pipes.pump(pid, deadline, result);
+  pipes.pump(pid, deadline, command.signalWhenWriteBlocks, result);
   recordWaitStatus(waitForChild(pid, deadline, result), result);
   return result;
 }
@@ -326,35 +348,57 @@ RunResult runProgram(const Command& command, const StandardInput& input,
 namespace {
 
 // "<number> 0x<fd> ": how /proc/PID/syscall begins while process PID sleeps
-// in a read of `fd` whose call number is `number`.
-std::string readCallPrefix(long number, int fd) {
+// in a call numbered `number` whose first argument is `fd`.
+std::string callPrefix(long number, int fd) {
   std::ostringstream prefix;
   prefix << number << " 0x" << std::hex << fd << ' ';
   return prefix.str();
 }
 
-// Whether /proc/`pid`/syscall begins with `prefix` within `timeout`: it
-// shows "<number> <first argument in hex> ..." while the process sleeps in a
-// call, "running" while it runs.
+// "<number> <first argument in hex> ..." while process `pid` sleeps in a
+// system call, "running" while it runs; nullopt when it is gone.
+std::optional<std::string> systemCallState(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  if (!syscall) return std::nullopt;
+  std::string state;
+  std::getline(syscall, state);
+  return state;
+}
+
+// Whether /proc/`pid`/syscall begins with `prefix` within `timeout`.
 bool waitForCall(pid_t pid, const std::string& prefix, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
-  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   do {
-    std::ifstream syscall(path);
-    if (!syscall) return false;  // the process is gone
-    std::string state;
-    std::getline(syscall, state);
-    if (state.starts_with(prefix)) return true;
+    const std::optional<std::string> state = systemCallState(pid);
+    if (!state) return false;  // the process is gone
+    if (state->starts_with(prefix)) return true;
     ::usleep(1000);
   } while (Clock::now() < deadline);
   return false;
 }
 
-// The number the kernel shows for read(2). It is SYS_read, except under
-// user-mode emulation of another processor (qemu-user), where the kernel
-// sees the host's read call that the emulator makes, as it does for the
-// host's own programs such as /bin/sh. So it is read off a child of this
-// program that sleeps in read(); SYS_read if that cannot be seen.
+// The number the kernel shows for the call that child `pid` sleeps in with
+// `fd` as its first argument; `fallback` if that cannot be seen.
+long shownCallNumber(pid_t pid, int fd, long fallback) {
+  std::ostringstream fdArgument;
+  fdArgument << "0x" << std::hex << fd;
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+  do {
+    std::ifstream syscall(path);
+    long shown = -1;
+    std::string firstArgument;
+    if (syscall >> shown >> firstArgument && firstArgument == fdArgument.str()) return shown;
+    ::usleep(1000);
+  } while (Clock::now() < deadline);
+  return fallback;
+}
+
+// The numbers the kernel shows for read(2) and write(2). They are SYS_read
+// and SYS_write, except under user-mode emulation of another processor
+// (qemu-user), where the kernel sees the host's calls that the emulator
+// makes, as it does for the host's own programs such as /bin/sh. So each is
+// read off a child of this program that sleeps in that call.
 long kernelReadCallNumber() {
   static const long number = [] {
     const Pipe pipe = makePipe();
@@ -364,23 +408,31 @@ long kernelReadCallNumber() {
       char byte = 0;
       ::_exit(::read(pipe.readEnd.get(), &byte, 1) == 1 ? 0 : 1);
     }
-    std::ostringstream fdArgument;
-    fdArgument << "0x" << std::hex << pipe.readEnd.get();
-    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-    long found = SYS_read;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-    do {
-      std::ifstream syscall(path);
-      long shown = -1;
-      std::string firstArgument;
-      if (syscall >> shown >> firstArgument && firstArgument == fdArgument.str()) {
-        found = shown;
-        break;
-      }
-      ::usleep(1000);
-    } while (Clock::now() < deadline);
+    const long found = shownCallNumber(pid, pipe.readEnd.get(), SYS_read);
     const char byte = 0;
     if (::write(pipe.writeEnd.get(), &byte, 1) != 1) ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return found;
+  }();
+  return number;
+}
+
+long kernelWriteCallNumber() {
+  static const long number = [] {
+    const Pipe pipe = makePipe();
+    setNonBlocking(pipe.writeEnd.get());
+    const char filler[4096] = {};
+    while (::write(pipe.writeEnd.get(), filler, sizeof filler) > 0) {
+    }
+    const pid_t pid = ::fork();
+    if (pid == -1) throwSystemError("fork");
+    if (pid == 0) {
+      // The pipe is full: this write sleeps until the child is killed.
+      ::fcntl(pipe.writeEnd.get(), F_SETFL, 0);
+      ::_exit(::write(pipe.writeEnd.get(), filler, 1) == 1 ? 0 : 1);
+    }
+    const long found = shownCallNumber(pid, pipe.writeEnd.get(), SYS_write);
+    ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return found;
   }();
@@ -390,7 +442,16 @@ long kernelReadCallNumber() {
 }  // namespace
 
 bool waitUntilBlockedInRead(pid_t pid, int fd, std::chrono::milliseconds timeout) {
-  return waitForCall(pid, readCallPrefix(kernelReadCallNumber(), fd), timeout);
+  return waitForCall(pid, callPrefix(kernelReadCallNumber(), fd), timeout);
+}
+
+bool waitUntilBlockedInWrite(pid_t pid, int fd, std::chrono::milliseconds timeout) {
+  return waitForCall(pid, callPrefix(kernelWriteCallNumber(), fd), timeout);
+}
+
+bool isBlockedInWrite(pid_t pid) {
+  const std::optional<std::string> state = systemCallState(pid);
+  return state && state->starts_with(std::to_string(kernelWriteCallNumber()) + " ");
 }
 
 std::optional<int> descriptorFor(pid_t pid, const std::string& path) {

@@ -33,6 +33,9 @@ struct Command {
   std::optional<rlim_t> fileSizeLimit{};
   // The program is killed with SIGKILL when it runs longer than this.
   std::chrono::milliseconds timeout{20000};
+  // Sent to the program (by runProgram) once it sleeps in write(2): how a
+  // test catches it with its output stuck.
+  std::optional<int> signalWhenWriteBlocks{};
 };
 
 // The program's standard input.
@@ -68,8 +71,21 @@ class StandardOutput {
   static StandardOutput pipeClosedAfter(std::size_t bytes);
   // Opened for writing, e.g. "/dev/full".
   static StandardOutput file(std::string path);
+  // A pipe that nobody reads, held open until the program ends: once it is
+  // full, writes to it wait.
+  static StandardOutput pipeNeverRead();
+  // Captured like capture(), through a pipe its parent made non-blocking, so
+  // that a write to it fails with EAGAIN whenever the pipe is full.
+  static StandardOutput captureNonBlocking();
 
-  enum class Kind { kCapture, kClosed, kPipeClosedAfter, kFile };
+  enum class Kind {
+    kCapture,
+    kClosed,
+    kPipeClosedAfter,
+    kFile,
+    kPipeNeverRead,
+    kCaptureNonBlocking
+  };
   Kind kind() const noexcept { return kind_; }
   std::size_t byteLimit() const noexcept { return byteLimit_; }
   const std::string& path() const noexcept { return path_; }
@@ -107,6 +123,12 @@ RunResult runProgram(const Command& command, const StandardInput& input = Standa
 // has not got there within `timeout`.
 bool waitUntilBlockedInRead(pid_t pid, int fd,
                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// The same for write(2) on descriptor `fd`.
+bool waitUntilBlockedInWrite(pid_t pid, int fd,
+                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// True while process `pid` sleeps in write(2), to any descriptor.
+bool isBlockedInWrite(pid_t pid);
 
 // The descriptor on which process `pid` has `path` open, if it has.
 std::optional<int> descriptorFor(pid_t pid, const std::string& path);
