@@ -30,9 +30,7 @@
 namespace vorlant::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr std::chrono::milliseconds kHangLimit = 10s;
+constexpr std::chrono::milliseconds kHangLimit = std::chrono::seconds(10);
 
 const std::string kListingName = "QUERNAL.TXT";
 const std::string kBulletinName = "BULLETIN";
@@ -164,7 +162,7 @@ TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoBack) {
 
   session.sendKeys("\x13");
   // Past the time between two redraws, the next line is drawn at once.
-  std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   listing.write(samples::entries(1, 10));
   ASSERT_TRUE(waitUntilBlockedInWrite(session.pid(), STDOUT_FILENO, kHangLimit));
   session.sendSignal(SIGTERM);
@@ -193,7 +191,7 @@ TEST(StopInEndlessNulsTest, EndsByTheSignal) {
         FileDescriptor writer;
         while (!writer.isOpen() && !done) {
           writer = FileDescriptor(::open(listingName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-          if (!writer.isOpen()) std::this_thread::sleep_for(1ms);
+          if (!writer.isOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ::fcntl(writer.get(), F_SETFL, 0);
         const std::string nuls(65536, '\0');
@@ -207,7 +205,7 @@ TEST(StopInEndlessNulsTest, EndsByTheSignal) {
     PtySession session(command);
     EXPECT_TRUE(session.waitForOutput("Converting QUERNAL.TXT to bulletin")) << listingName;
     // Well into the NULs.
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     session.sendSignal(SIGTERM);
     const RunResult result = session.waitForExit();
     done = true;
@@ -226,7 +224,7 @@ TEST(StopInEndlessNulsTest, EndsByTheSignal) {
 TEST(RandomStopStressTest, NoStopIsLost) {
   constexpr int kRunsAsALineArrives = 200;
   constexpr int kRunsWhileStarting = 100;
-  constexpr auto kBudget = 60s;
+  constexpr std::chrono::seconds kBudget(60);
   std::mt19937 random(12345);
   const auto started = std::chrono::steady_clock::now();
   int runs = 0;
