@@ -283,6 +283,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"QUERNAL.TXT", kListing}, {"my", "old\r\n"}},
                   1,
                   kTooManyNames},
+        // Two failures, one line: the first, which ended the run.
+        PlainCase{"CutShortOnAFullDevice",
+                  {{"QUERNAL.TXT", samples::withClosingBlock(3)}},
+                  {"QUERNAL.TXT", "/dev/full"},
+                  plain::banner() + plain::passes(5) + plain::usage() + "Disk full\r\n",
+                  {{"QUERNAL.TXT", samples::withClosingBlock(3)}},
+                  1,
+                  "vorlant: listing 'QUERNAL.TXT' ends after line 8, inside the closing block (3 "
+                  "of its 4 lines copied)\n"},
         PlainCase{"BulletinOnAFullDevice",
                   {{"QUERNAL.TXT", kListing}},
                   {"QUERNAL.TXT", "/dev/full"},
