@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <exception>
 #include <string_view>
+
+#include "system/write_some.h"
 
 namespace vorlant {
 
@@ -12,15 +13,17 @@ void writeDiagnostics(const std::vector<std::string>& lines) noexcept {
   try {
     std::string text;
     for (const std::string& line : lines) text.append("vorlant: ").append(line).append("\n");
-    std::string_view left = text;
-    while (!left.empty()) {
-      const ssize_t written = ::write(STDERR_FILENO, left.data(), left.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;
-      left.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeStandardError(text);
   } catch (const std::exception&) {
     // No memory for the text: the exit status still tells.
+  }
+}
+
+void writeStandardError(std::string_view text) noexcept {
+  try {
+    while (!text.empty()) text.remove_prefix(writeSome(STDERR_FILENO, text));
+  } catch (const std::exception&) {
+    // Standard error is where it would have been told.
   }
 }
 

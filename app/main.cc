@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <exception>
 #include <memory>
+#include <new>
 
 #include "app/diagnostic_output.h"
 #include "app/echo_off_guard.h"
+#include "app/memory_reserve.h"
 #include "app/signal_guard.h"
 #include "console/open_console.h"
 #include "conversion/command_text.h"
@@ -32,9 +35,14 @@ int exitStatus(vorlant::RunOutcome outcome) {
 
 int main(int argc, char** argv) {
   occupyClosedStandardDescriptors();
+  const vorlant::MemoryReserve reserve;
+  if (!reserve.held()) {
+    vorlant::writeStandardError("vorlant: out of memory\n");
+    return 1;
+  }
   vorlant::SignalGuard signals;
   int status = 1;
-  {
+  try {
     // Keys typed during the run must not appear on the screen it draws.
     const vorlant::EchoOffGuard noEcho(STDIN_FILENO);
     const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
@@ -45,6 +53,17 @@ int main(int argc, char** argv) {
     if (!(console->isDisplay() && ::isatty(STDERR_FILENO) == 1)) {
       vorlant::writeDiagnostics(run.diagnostics());
     }
+  } catch (const std::bad_alloc&) {
+    // The run itself catches every failure; this is one before it could
+    // start (no memory for the screen's buffer or for the run), with nothing
+    // drawn yet.
+    vorlant::writeStandardError("vorlant: out of memory\n");
+  } catch (const std::exception& failure) {
+    vorlant::writeStandardError("vorlant: ");
+    vorlant::writeStandardError(failure.what());
+    vorlant::writeStandardError("\n");
+  } catch (...) {
+    vorlant::writeStandardError("vorlant: failed for a reason it cannot name\n");
   }
   signals.raiseStopSignal();
   return status;

@@ -1,42 +1,11 @@
 #include "system/output_buffer.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <stdexcept>
 
-#include "system/stop_request.h"
-#include "system/system_error.h"
+#include "system/write_some.h"
 
 namespace vorlant {
-namespace {
-
-// Milliseconds left until the stop deadline, for poll(): 0 once it has passed.
-int millisecondsLeftAfterStop() {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(stopDeadline() -
-                                                                 std::chrono::steady_clock::now());
-  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60000));
-}
-
-// Returns once `fd` takes output, or will report why it cannot (an error or
-// a hang-up counts as ready: the write says what it is). Before a stop it
-// waits as long as it takes; after one only until the stop deadline, and then
-// throws the stop's failure.
-void waitUntilWritable(int fd) {
-  for (;;) {
-    const bool stopped = stopRequested();
-    pollfd wanted{fd, POLLOUT, 0};
-    const int ready = ::poll(&wanted, 1, stopped ? millisecondsLeftAfterStop() : -1);
-    if (ready > 0) return;
-    if (ready == 0) throwIfStopRequested();
-    if (ready < 0 && errno != EINTR) throwSystemError("poll");
-  }
-}
-
-}  // namespace
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd),
@@ -60,26 +29,7 @@ void OutputBuffer::makeRoom(std::size_t length) {
 }
 
 void OutputBuffer::flush() {
-  while (begin_ < end_) {
-    // Once a stop is requested, a reader that does not take the output must
-    // not keep the program: it gets what it takes by the deadline.
-    if (stopRequested()) waitUntilWritable(fd_);
-    const ssize_t written = ::write(fd_, data_.get() + begin_, end_ - begin_);
-    if (written < 0) {
-      // Interrupted: by a stop, which the next round sees, or by a signal
-      // that asks for nothing.
-      if (errno == EINTR) continue;
-      // A descriptor its opener made non-blocking is waited for, as a
-      // blocking one would be.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitUntilWritable(fd_);
-        continue;
-      }
-      throwSystemError("write");
-    }
-    if (written == 0) throwSystemError(EIO, "write");
-    begin_ += static_cast<std::size_t>(written);
-  }
+  while (begin_ < end_) begin_ += writeSome(fd_, {data_.get() + begin_, end_ - begin_});
   begin_ = end_ = 0;
 }
 

@@ -47,11 +47,9 @@ class OutputBuffer {
     end_ += length;
   }
 
-  // Writes out everything buffered, waiting while the descriptor takes no
-  // more, also when it is non-blocking. After a stop request (see
-  // stop_request.h) it waits only until the stop deadline, then throws the
-  // stop's failure. Throws std::system_error on a failed write; what was not
-  // written stays buffered.
+  // Writes out everything buffered, waiting as writeSome() (write_some.h)
+  // does: only until the stop deadline once a stop is requested. Throws
+  // std::system_error on a failed write; what was not written stays buffered.
   void flush();
 
  private:

@@ -373,6 +373,50 @@ INSTANTIATE_TEST_SUITE_P(
                   .errorLine = "vorlant: cannot write standard output: No space left on device"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
+// Under a small address space, allocations fail wherever the limit happens to
+// fall: building the screen's buffer, the run, the reader's block, the
+// bulletin's buffer, a diagnostic. Limits from one too small for the system
+// to load the program at all up to one a run completes in: every run must end
+// by itself, completing or failing with exit status 1 and saying why on
+// standard error, never by an abort.
+TEST(AddressSpaceLimitTest, RunningOutOfMemoryIsAFailureLikeAnyOther) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here leaves";
+#endif
+#endif
+  constexpr rlim_t kStep = 4 * 1024;
+  const TempDirectory dir;
+  writeFile(dir / kListingName, longListing());
+  int failuresInTheProgram = 0;
+  bool completed = false;
+  for (rlim_t limit = 2 * 1024 * 1024; limit <= 256 * 1024 * 1024 && !completed; limit += kStep) {
+    Command command{.program = VORLANT_PROGRAM, .arguments = {kListingName, kBulletinName}};
+    command.workingDirectory = dir.path().string();
+    command.addressSpaceLimit = limit;
+
+    const RunResult result = runProgram(command);
+
+    const std::string limitText = std::to_string(limit / 1024) + " KiB";
+    EXPECT_FALSE(result.timedOut) << limitText;
+    ASSERT_EQ(result.terminatingSignal, std::nullopt) << limitText << ": " << result.errorOutput;
+    // The system could not load the program: it never ran.
+    if (result.exitStatus == 127 && !result.errorOutput.starts_with("vorlant: ")) continue;
+    ASSERT_TRUE(result.exitStatus == 0 || result.exitStatus == 1) << limitText;
+    if (result.exitStatus == 1) {
+      ++failuresInTheProgram;
+      EXPECT_TRUE(result.errorOutput.starts_with("vorlant: ")) << limitText;
+      EXPECT_NE(result.errorOutput.find("out of memory"), std::string::npos) << limitText;
+    } else {
+      completed = true;
+      EXPECT_EQ(readFile(dir / kBulletinName), goodBulletinOf(longListing())) << limitText;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_GT(failuresInTheProgram, 0) << "no limit made the program itself run out of memory";
+  RecordProperty("failuresInTheProgram", failuresInTheProgram);
+}
+
 // The boundary the huge line crosses: a line of exactly 32,767 bytes is an
 // entry like any other.
 TEST(LongLineTest, TheLongestAllowedLineIsConverted) {

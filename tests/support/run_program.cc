@@ -125,6 +125,10 @@ void placeInChild(int fd, int target, int errorPipe) {
     const rlimit limit{*command.fileSizeLimit, *command.fileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) failInChild(errorPipe);
   }
+  if (command.addressSpaceLimit) {
+    const rlimit limit{*command.addressSpaceLimit, *command.addressSpaceLimit};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) failInChild(errorPipe);
+  }
   ::execve(command.program.c_str(), argv.get(), envp.get());
   failInChild(errorPipe);
 }

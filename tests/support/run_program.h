@@ -31,6 +31,8 @@ struct Command {
   std::vector<std::string> removeEnvironment{};
   // RLIMIT_FSIZE for the program, in bytes, when set.
   std::optional<rlim_t> fileSizeLimit{};
+  // RLIMIT_AS for the program, in bytes, when set.
+  std::optional<rlim_t> addressSpaceLimit{};
   // The program is killed with SIGKILL when it runs longer than this.
   std::chrono::milliseconds timeout{20000};
   // Sent to the program (by runProgram) once it sleeps in write(2): how a
