@@ -22,7 +22,8 @@ bool isDiskFull(const std::error_code& error) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(Console& console) : console_(console), progress_(console) {}
+ConversionRun::ConversionRun(Console& console, std::size_t listingBlockSize)
+    : console_(console), listingBlockSize_(listingBlockSize), progress_(console) {}
 
 RunOutcome ConversionRun::run(std::string_view commandText) {
   try {
@@ -30,7 +31,7 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     showBanner();
     const FileNames names = cutFileNames(commandText);
     listingName_ = names.listing;
-    listing_.emplace(TextLineReader::open(names.listing));
+    listing_.emplace(TextLineReader::open(names.listing, listingBlockSize_));
     // The screen's text goes to standard output: a bulletin there would hold
     // both.
     bulletin_.emplace(TextLineWriter::create(names.bulletin, listing_->identity(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ class ConversionRun {
   static constexpr int kClosingBlockLines = 4;
 
   // A stop request (system/stop_request.h) ends the run through the usage
-  // exit, at the next line or block of the listing at the latest.
-  explicit ConversionRun(Console& console);
+  // exit, at the next line or block of the listing at the latest. The
+  // listing is read in blocks of `listingBlockSize` bytes (tests choose tiny
+  // ones to reach the ends of blocks with small listings).
+  explicit ConversionRun(Console& console,
+                         std::size_t listingBlockSize = TextLineReader::kDefaultBlockSize);
 
   // `commandText` is the command line after the program name. A run is made
   // once per object.
@@ -66,6 +70,7 @@ class ConversionRun {
   void checkForLineFeeds(std::string_view line);
 
   Console& console_;
+  const std::size_t listingBlockSize_;
   ProgressLine progress_;
   BulletinFormatter formatter_;
   LineHistory history_;

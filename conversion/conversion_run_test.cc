@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "conversion/screen_layout.h"
 #include "system/stop_request.h"
+#include "tests/conversion_model/expected_output.h"
 #include "tests/support/ignore_sigpipe.h"
 #include "tests/support/temp_directory.h"
 
@@ -106,9 +107,7 @@ Calls pass(char spinner) {
 
 Calls passes(int count) {
   Calls calls;
-  for (int i = 0; i < count; ++i) {
-    calls = calls + pass(screen::kSpinner[static_cast<std::size_t>(i) % screen::kSpinner.size()]);
-  }
+  for (int i = 0; i < count; ++i) calls = calls + pass(testing::plain::spinner(i));
   return calls;
 }
 
@@ -310,8 +309,7 @@ TEST(ConversionRunDisplayTest, LastPassIsDrawnBeforeTheFinalText) {
     ASSERT_GE(calls.size(), banner().size() + firstPass.size()) << c.lines;
     EXPECT_EQ(Calls(calls.begin() + 7, calls.begin() + 7 + 7), firstPass) << c.lines;
     const Calls ending = c.closingBlock ? completion() : usage();
-    const Calls lastPass =
-        pass(screen::kSpinner[static_cast<std::size_t>(c.lines - 1) % screen::kSpinner.size()]);
+    const Calls lastPass = pass(testing::plain::spinner(c.lines - 1));
     const auto lastDraw = std::find(calls.rbegin(), calls.rend(), "move 5,4");
     ASSERT_NE(lastDraw, calls.rend()) << c.lines;
     // The last redraw: its spinner, its message, and then only the ending.

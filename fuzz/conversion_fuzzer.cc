@@ -3,111 +3,28 @@
 // exactly the lines the rules give, every one of them empty or after one of
 // the codes that open a line, the screen shows one progress pass per line and
 // the right ending, and the listing is never touched.
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+//
+// The first byte of an input says how to run; the listing follows it:
+//   bits 0-5: the listing's block size, 1 + their value (a longer listing
+//             gets blocks larger by its size / 16, which keeps the reads few).
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "console/plain_console.h"
 #include "conversion/conversion_run.h"
-#include "conversion/screen_layout.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/listing_model.h"
-#include "fuzz/stretched_input.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/conversion_model/expected_conversion.h"
+#include "tests/support/memory_file.h"
 
 namespace vorlant::fuzz {
 namespace {
 
-// A folder for the listing and the bulletin, removed when the fuzzer ends.
-class Workspace {
- public:
-  Workspace() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlant-fuzz-XXXXXX").string();
-    check(::mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
-    folder_ = pattern;
-    check(folder_.find(' ') == std::string::npos, "the temporary folder's path has no blank");
-  }
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-  ~Workspace() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string listing() const { return folder_ + "/QUERNAL.TXT"; }
-  std::string bulletin() const { return folder_ + "/BULLETIN"; }
-
- private:
-  std::string folder_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  check(out.good(), "the listing can be written");
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  check(in.good(), "the file can be opened to read back");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Where the screen goes: a file in memory, emptied for every run.
-class ScreenFile {
- public:
-  ScreenFile() : fd_(::memfd_create("screen", MFD_CLOEXEC)) {
-    check(fd_ >= 0, "a memory file can be created");
-  }
-  ScreenFile(const ScreenFile&) = delete;
-  ScreenFile& operator=(const ScreenFile&) = delete;
-  ~ScreenFile() { ::close(fd_); }
-
-  int fd() const noexcept { return fd_; }
-
-  void empty() {
-    check(::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0,
-          "the screen file can be emptied");
-  }
-
-  std::string contents() const {
-    struct stat status {};
-    check(::fstat(fd_, &status) == 0, "the screen file can be measured");
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-    check(::pread(fd_, bytes.data(), bytes.size(), 0) == status.st_size,
-          "the screen file can be read back");
-    return bytes;
-  }
-
- private:
-  int fd_;
-};
-
-std::string expectedScreen(const ExpectedConversion& expected) {
-  std::string screen;
-  const auto line = [&screen](std::string_view text) { screen.append(text).append("\r\n"); };
-  for (const std::string_view banner : screen::kBanner) line(banner);
-  static constexpr std::string_view kSpinner = "|/-\\";
-  for (std::size_t pass = 0; pass < expected.passes; ++pass) {
-    line(kSpinner.substr(pass % 4, 1));
-    line(screen::kProgressMessage);
-  }
-  if (expected.ending == ExpectedConversion::Ending::kClosingBlock) {
-    line(screen::kCompletion);
-  } else {
-    line("");
-    for (const std::string_view usage : screen::kUsage) line(usage);
-  }
-  return screen;
-}
+using testing::ExpectedConversion;
+using testing::MemoryFile;
 
 RunOutcome expectedOutcome(ExpectedConversion::Ending ending) {
   switch (ending) {
@@ -143,33 +60,45 @@ void checkBulletinShape(std::string_view bulletin, std::string_view listing) {
   }
 }
 
+// The listing, the bulletin and the screen, each a file in memory that the
+// run opens by name (or, for the screen, writes by its descriptor). They
+// last as long as the fuzzer; each input refills them.
+struct Files {
+  MemoryFile listing{"listing"};
+  MemoryFile bulletin{"bulletin"};
+  MemoryFile screen{"screen"};
+  // Every run ends by flushing its console, which leaves nothing behind for
+  // the next: one console serves them all.
+  PlainConsole console{screen.fd(), -1};
+  const std::string commandText = listing.path() + " " + bulletin.path();
+};
+
 }  // namespace
 }  // namespace vorlant::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vorlant;
   using namespace vorlant::fuzz;
-  static const Workspace workspace;
-  static ScreenFile screenFile;
-
-  const std::string listing = stretchedListing(data, size);
-  writeFile(workspace.listing(), listing);
-  screenFile.empty();
+  if (size == 0) return 0;
+  static Files files;
+  const std::uint8_t how = data[0];
+  const std::string_view listing = bytesAfter(data, size, 1);
+  files.listing.replace(listing);
+  files.screen.replace("");
   // The bulletin of the previous input stays: a run must empty it first.
   RunOutcome outcome;
   {
-    PlainConsole console(screenFile.fd(), -1);
-    ConversionRun run(console);
-    outcome = run.run(workspace.listing() + " " + workspace.bulletin());
+    ConversionRun run(files.console, blockSizeFor(how & 0x3Fu, listing.size()));
+    outcome = run.run(files.commandText);
   }
 
-  const ExpectedConversion expected = expectConversion(listing);
+  const ExpectedConversion expected = testing::expectConversion(listing);
   check(outcome == expectedOutcome(expected.ending), "the run ends the way the listing says");
-  check(readFile(workspace.listing()) == listing, "the listing is untouched");
-  const std::string bulletin = readFile(workspace.bulletin());
+  check(files.listing.contents() == listing, "the listing is untouched");
+  const std::string bulletin = files.bulletin.contents();
   checkBulletinShape(bulletin, listing);
   check(bulletin == expected.bulletin, "the bulletin holds exactly the lines the rules give");
-  check(screenFile.contents() == expectedScreen(expected),
+  check(files.screen.contents() == testing::expectedPlainScreen(expected),
         "the screen shows the banner, a pass per line and the ending");
   return 0;
 }

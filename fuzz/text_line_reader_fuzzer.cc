@@ -3,54 +3,32 @@
 // from a Ctrl-Z on, no line over 32,767 bytes, exactly the lines a plain
 // byte-by-byte reading gives, and the same lines whether or not the caller
 // asks atEnd() between reads.
-
-#include <sys/mman.h>
-#include <unistd.h>
+//
+// The first byte of an input says how to read the rest, the listing:
+//   bits 0-6: the block size, 1 + their value, so that the ends of blocks
+//             fall anywhere in a small listing (a longer one gets blocks
+//             larger by its size / 16, which keeps the reads few);
+//   bit 7:    read until a read fails, never asking atEnd(); otherwise ask
+//             it (twice, since asking must consume nothing) before every
+//             read, as the conversion does.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <system_error>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/listing_model.h"
-#include "fuzz/stretched_input.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/reading_model/listing_model.h"
+#include "tests/support/memory_file.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
 
 namespace vorlant::fuzz {
 namespace {
 
-// One file in memory, rewritten for every input and opened by name.
-class MemoryFile {
- public:
-  MemoryFile() : fd_(::memfd_create("listing", MFD_CLOEXEC)) {
-    check(fd_ >= 0, "a memory file can be created");
-    name_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-  ~MemoryFile() { ::close(fd_); }
-
-  void replace(const std::string& bytes) {
-    check(::ftruncate(fd_, 0) == 0, "the memory file can be emptied");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t got = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
-                                   static_cast<off_t>(written));
-      check(got > 0, "the memory file can be written");
-      written += static_cast<std::size_t>(got);
-    }
-  }
-
-  const std::string& name() const noexcept { return name_; }
-
- private:
-  int fd_;
-  std::string name_;
-};
+using testing::ListingModel;
 
 ListingModel::Failure failureOf(const std::system_error& error) {
   if (error.code() == TextFileError::kReadPastEnd) return ListingModel::Failure::kReadPastEnd;
@@ -85,45 +63,42 @@ void checkLineKeepsTheRules(std::string_view line, std::size_t& bytesBefore,
   check(bytesBefore <= firstCtrlZ, "nothing is read from a Ctrl-Z on");
 }
 
-// Two readers over the same file, side by side: one asks atEnd() (twice,
-// since asking must consume nothing) before every line, as the conversion
-// does; the other never asks and reads on until a read fails. Both must give
-// the lines of the reading rules, and fail where and why the rules fail.
-void readSideBySide(const std::string& name, const std::string& listing) {
+// Reads the whole listing and fails where and why the rules fail.
+void readAsTheRulesSay(TextLineReader& reader, std::string_view listing, bool asksAtEnd) {
   ListingModel model(listing);
-  TextLineReader careful = TextLineReader::open(name);
-  TextLineReader blind = TextLineReader::open(name);
   const std::size_t firstCtrlZ = listing.find('\x1a');
   std::size_t bytesRead = 0;
   for (;;) {
-    const bool atEnd = careful.atEnd();
-    check(careful.atEnd() == atEnd, "atEnd() gives the same answer when asked again");
-    check(atEnd == model.atEnd(), "atEnd() is true exactly at the end of the data or a Ctrl-Z");
-    const ReadResult fromCareful = readOneLine(careful);
-    const ReadResult fromBlind = readOneLine(blind);
+    if (asksAtEnd) {
+      const bool atEnd = reader.atEnd();
+      check(reader.atEnd() == atEnd, "atEnd() gives the same answer when asked again");
+      check(atEnd == model.atEnd(), "atEnd() is true exactly at the end of the data or a Ctrl-Z");
+    }
+    const ReadResult result = readOneLine(reader);
     const std::optional<std::string_view> expected = model.readLine();
-    check(fromCareful.failure == model.failure(),
+    check(result.failure == model.failure(),
           "readLine() fails where the rules say it does, for their reason");
-    check(fromBlind.failure == model.failure(),
-          "a reader never asked atEnd() fails at the same line, for the same reason");
     if (!expected) break;
-    check(fromCareful.line == *expected, "readLine() gives the line the rules give");
-    check(fromBlind.line == *expected, "a reader never asked atEnd() gives the same lines");
-    checkLineKeepsTheRules(fromCareful.line, bytesRead, firstCtrlZ);
+    check(result.line == *expected, "readLine() gives the line the rules give");
+    checkLineKeepsTheRules(result.line, bytesRead, firstCtrlZ);
   }
-  careful.close();
-  blind.close();
+  reader.close();
 }
 
 }  // namespace
 }  // namespace vorlant::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vorlant;
   using namespace vorlant::fuzz;
-  static MemoryFile file;
-  const std::string listing = stretchedListing(data, size);
+  if (size == 0) return 0;
+  static testing::MemoryFile file("listing");
+  const std::uint8_t how = data[0];
+  const std::string_view listing = bytesAfter(data, size, 1);
   file.replace(listing);
 
-  readSideBySide(file.name(), listing);
+  TextLineReader reader =
+      TextLineReader::open(file.path(), blockSizeFor(how & 0x7Fu, listing.size()));
+  readAsTheRulesSay(reader, listing, (how & 0x80u) == 0);
   return 0;
 }

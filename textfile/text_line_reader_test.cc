@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "system/file_descriptor.h"
+#include "tests/reading_model/listing_model.h"
 #include "tests/support/temp_directory.h"
 #include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
@@ -25,6 +26,7 @@
 namespace vorlant {
 namespace {
 
+using testing::linesByTheRules;
 using testing::TempDirectory;
 using testing::writeFile;
 using namespace std::string_literals;
@@ -446,31 +448,6 @@ TEST(TextLineReaderOpenTest, ReadsAFifo) {
   TextLineReader reader = TextLineReader::open(fifo);
   both.close();
   EXPECT_EQ(readAllAskingAtEnd(reader), (std::vector<std::string>{"A", "B\n\rCD"}));
-}
-
-// Listing lines by the rules, one byte at a time: what the reader must find.
-std::vector<std::string> linesByTheRules(std::string_view data) {
-  std::vector<std::string> lines;
-  std::size_t next = 0;
-  const auto ended = [&] { return next == data.size() || data[next] == '\x1a'; };
-  while (!ended()) {
-    std::string line;
-    bool afterLineFeed = false;
-    while (!ended()) {
-      const char byte = data[next++];
-      if (byte == '\0') {
-        afterLineFeed = false;
-      } else if (byte == '\r' && !afterLineFeed) {
-        if (next < data.size() && data[next] == '\n') ++next;
-        break;
-      } else {
-        line += byte;
-        afterLineFeed = byte == '\n';
-      }
-    }
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // Random listings that are mostly line-end bytes and NULs, with long

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "system/file_descriptor.h"
-#include "tests/support/run_program.h"
+#include "tests/run_program/run_program.h"
 
 namespace vorlant::testing {
 

@@ -19,11 +19,11 @@
 
 #include "conversion/screen_layout.h"
 #include "system/file_descriptor.h"
-#include "tests/end_to_end/expected_output.h"
+#include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_pipe.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/end_to_end/screen_grid.h"
-#include "tests/support/run_program.h"
+#include "tests/run_program/run_program.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant::testing {
@@ -182,7 +182,7 @@ TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_LT(result.output.size(), static_cast<std::size_t>(kLines));
   expectBanner(screen);
-  expectProgress(screen, "|/-\\"[(kLines - 1) % 4]);
+  expectProgress(screen, plain::spinner(kLines - 1));
   expectUsageFrom(screen, 6);
   EXPECT_EQ(std::filesystem::file_size(dir / "BULLETIN"),
             kLines * std::string("@X0A- rule\r\n").size());

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "tests/end_to_end/expected_output.h"
+#include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
-#include "tests/support/run_program.h"
+#include "tests/run_program/run_program.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant::testing {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/preview/png_size.h"
-#include "tests/support/run_program.h"
+#include "tests/run_program/run_program.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant::testing {

@@ -1,4 +1,4 @@
-#include "tests/end_to_end/expected_output.h"
+#include "tests/conversion_model/expected_output.h"
 
 #include "conversion/screen_layout.h"
 
@@ -10,10 +10,12 @@ std::string banner() {
          std::string(screen::kBanner[2]) + "\r\n";
 }
 
+char spinner(int pass) { return "|/-\\"[pass % 4]; }
+
 std::string passes(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) {
-    lines += "|/-\\"[i % 4];
+    lines += spinner(i);
     lines += "\r\nConverting QUERNAL.TXT to bulletin\r\n";
   }
   return lines;

@@ -7,6 +7,8 @@
 namespace vorlant::testing::plain {
 
 std::string banner();
+// The spinner's character in pass `pass`, counted from 0.
+char spinner(int pass);
 // The spinner and the progress message of `count` passes, the spinner turning
 // from its first position.
 std::string passes(int count);

@@ -4,14 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textfile/text_line_reader.h"
 
-namespace vorlant::fuzz {
+namespace vorlant::testing {
 
 // The reading rules for a DOS-style listing, written as plainly as possible:
-// one byte at a time, no buffer, no fast paths. The fuzzers hold the real
-// reader and the real conversion against it.
+// one byte at a time, no buffer, no fast paths. The reader's tests and the
+// fuzzers hold the real reader, and the whole conversion, against it.
 class ListingModel {
  public:
   static constexpr std::size_t kMaxLineLength = TextLineReader::kMaxLineLength;
@@ -36,19 +37,8 @@ class ListingModel {
   std::string line_;
 };
 
-// What a run of the program over a listing must leave behind when nothing
-// but the listing itself can go wrong.
-struct ExpectedConversion {
-  enum class Ending { kClosingBlock, kListingEnded, kFailed };
-  Ending ending = Ending::kFailed;
-  std::string bulletin;
-  // Conversion passes: one spinner and progress message each.
-  std::size_t passes = 0;
-};
+// Every line of `bytes` by the rules, up to the end of the data or the first
+// line too long.
+std::vector<std::string> linesByTheRules(std::string_view bytes);
 
-// The conversion of `listing` by the line rules of the bulletin: forms chosen
-// from the line and the lines before it, entries cut into six columns, and a
-// closing block of the "*" line and the four after it.
-ExpectedConversion expectConversion(std::string_view listing);
-
-}  // namespace vorlant::fuzz
+}  // namespace vorlant::testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "system/file_descriptor.h"
+
+namespace vorlant::testing {
+
+// A regular file that lives in memory only and goes with the object. The
+// code under test opens it by path() as it would open any file; the test
+// fills it and reads it back without a file system in between.
+class MemoryFile {
+ public:
+  // `name` only labels the file in /proc. Throws std::system_error.
+  explicit MemoryFile(const char* name);
+
+  int fd() const noexcept { return file_.get(); }
+  // A name that opens this file.
+  const std::string& path() const noexcept { return path_; }
+
+  // Makes the file hold exactly `bytes`, and the descriptor's offset 0.
+  void replace(std::string_view bytes);
+  // Every byte the file holds.
+  std::string contents() const;
+
+ private:
+  FileDescriptor file_;
+  std::string path_;
+};
+
+}  // namespace vorlant::testing
