@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Builds and checks the Debian package of one architecture; sourced by the
 # package stages after .ci/lib.sh.
 
@@ -97,6 +98,16 @@ FILES
   "${dpkg[@]}" --force-depends -i "$deb" >"$out/install.log" 2>&1 ||
     { cat "$out/install.log"; echo "FAILED: dpkg -i" >&2; return 1; }
   local program="$root/usr/bin/vorlant"
+  local machine wanted
+  machine=$(readelf -h "$program" | awk -F': *' '/Machine:/ { print $2 }')
+  case "$arch" in
+    amd64) wanted="Advanced Micro Devices X86-64" ;;
+    arm64) wanted=AArch64 ;;
+    armhf) wanted=ARM ;;
+    *) wanted=unknown ;;
+  esac
+  echo "the installed program is for $machine"
+  [ "$machine" = "$wanted" ] || { echo "FAILED: an $arch package with a program for $machine" >&2; fail=1; }
   ! ldd "$program" 2>/dev/null | grep -q 'not found' ||
     { echo "FAILED: the packaged program lacks a library" >&2; fail=1; }
   local status=0
