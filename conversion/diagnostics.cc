@@ -48,6 +48,7 @@ std::string describeFileFailure(const FileError& failure, const RunState& state)
   if (code == TextFileError::kStandardOutput) {
     return "the bulletin " + name + " is the program's own standard output";
   }
+  if (code == TextFileError::kInUse) return "another run is writing the bulletin " + name;
   if (code == TextFileError::kLineTooLong) {
     return "line " + std::to_string(failure.lineNumber()) + " of " + name + " is longer than " +
            std::to_string(TextLineReader::kMaxLineLength) + " bytes";

@@ -10,7 +10,9 @@ namespace vorlant {
 // up among the entries of its directory, ignoring the case of a-z (only those;
 // other bytes compare exactly). Among several matching entries the one spelled
 // as typed wins, then the one spelled in capitals, then the first in byte
-// order. Components "", "." and ".." stand for themselves.
+// order. Components "", "." and ".." stand for themselves. Each directory is
+// read at most once per name, and a stop request (system/stop_request.h) is
+// seen before each one.
 //
 // Before matching, blanks at the end of the name are dropped. A name that is
 // then empty, holds a byte below 0x20 or 0x7F, or ends in '/' is invalid.

@@ -17,6 +17,8 @@ class TextFileCategory final : public std::error_category {
         return "Listing and bulletin are the same file";
       case TextFileError::kStandardOutput:
         return "The file is also standard output";
+      case TextFileError::kInUse:
+        return "Another run is writing the file";
       case TextFileError::kLineTooLong:
         return "Line too long";
       case TextFileError::kReadPastEnd:

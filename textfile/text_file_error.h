@@ -11,6 +11,7 @@ enum class TextFileError {
   kInvalidName = 1,  // empty, a control byte, or a name ending in '/'
   kSameFile,         // the bulletin would be the listing itself
   kStandardOutput,   // the bulletin would be the file standard output goes to
+  kInUse,            // another run holds the bulletin's lock: it is writing it
   kLineTooLong,      // a listing line longer than TextLineReader::kMaxLineLength
   kReadPastEnd,      // readLine() on a reader that has ended
 };

@@ -1,11 +1,14 @@
 #include "textfile/text_line_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "system/stop_request.h"
 #include "system/system_error.h"
 #include "textfile/file_error.h"
 #include "textfile/file_name.h"
@@ -21,11 +24,27 @@ bool mixesOutput(const struct stat& status) {
   return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
 
+// Two runs writing one bulletin would each empty it and write at their own
+// offsets, leaving a mix of both. The lock goes with the descriptor.
+void lockForThisRun(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw std::system_error(TextFileError::kInUse);
+    if (errno == EINTR) {
+      throwIfStopRequested();
+      continue;
+    }
+    // A file system that cannot lock (ENOLCK, EOPNOTSUPP) is still written:
+    // the lock guards against a mistake, not against an adversary.
+    return;
+  }
+}
+
 }  // namespace
 
 TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing,
                                       std::optional<FileIdentity> standardOutput) try {
   const std::string path = resolveNameForCreate(name);
+  throwIfStopRequested();
   // Opened without O_TRUNC: whether the file may be emptied is only known once
   // it is open and can be compared with the listing.
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
@@ -38,7 +57,12 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
   if (standardOutput && *standardOutput == FileIdentity::of(status) && mixesOutput(status)) {
     throw std::system_error(TextFileError::kStandardOutput);
   }
-  if (S_ISREG(status.st_mode) && ::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
+  if (S_ISREG(status.st_mode)) {
+    lockForThisRun(file.get());
+    // The last moment a stop can keep the old contents.
+    throwIfStopRequested();
+    if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
+  }
   return TextLineWriter(std::move(file), name);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
@@ -46,16 +70,6 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
 
 TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name)
     : file_(std::move(file)), name_(name), buffer_(file_.get()) {}
-
-TextLineWriter& TextLineWriter::operator=(TextLineWriter&& other) noexcept {
-  if (this != &other) {
-    writeOutQuietly();
-    file_ = std::move(other.file_);
-    name_ = std::move(other.name_);
-    buffer_ = std::move(other.buffer_);
-  }
-  return *this;
-}
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
 

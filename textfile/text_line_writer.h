@@ -28,14 +28,18 @@ class TextLineWriter {
   // identifies, and with kStandardOutput when it denotes the regular file,
   // FIFO, pipe or socket `standardOutput` identifies: lines written to both
   // would be mixed. A character device (a terminal, /dev/null) may be both.
+  //
+  // A regular file is locked (flock, exclusive) for as long as the writer
+  // holds it, before it is emptied: while another writer holds it, create()
+  // fails with kInUse and leaves it alone. Devices and FIFOs are not locked.
+  // A stop request (system/stop_request.h) made before the file is emptied
+  // fails create() and leaves the file as it was.
   static TextLineWriter create(std::string_view name,
                                std::optional<FileIdentity> listing = std::nullopt,
                                std::optional<FileIdentity> standardOutput = std::nullopt);
 
   TextLineWriter(TextLineWriter&&) noexcept = default;
-  // The file this writer held is written out and closed quietly first, as the
-  // destructor would.
-  TextLineWriter& operator=(TextLineWriter&& other) noexcept;
+  TextLineWriter& operator=(TextLineWriter&&) = delete;
   // Writes out what is buffered and closes, quietly.
   ~TextLineWriter();
 

@@ -152,15 +152,36 @@ TEST(TextLineWriterTest, DestructorWritesOutWhatIsBuffered) {
   EXPECT_EQ(readFile(path), "kept\r\n");
 }
 
-TEST(TextLineWriterTest, MoveAssignmentWritesOutTheFileItReplaces) {
+// One writer at a time for a regular file: a second one fails before it
+// empties the file, and the file is free again once the first has closed it.
+TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
   TempDirectory directory;
-  TextLineWriter writer = TextLineWriter::create(directory / "FIRST");
-  writer.writeLine("first");
-  writer = TextLineWriter::create(directory / "SECOND");
-  writer.writeLine("second");
-  writer.close();
-  EXPECT_EQ(readFile(directory / "FIRST"), "first\r\n");
-  EXPECT_EQ(readFile(directory / "SECOND"), "second\r\n");
+  const std::string path = directory / "BULLETIN";
+  writeFile(path, "old contents\r\n");
+  TextLineWriter first = TextLineWriter::create(path);
+  first.writeLine("first");
+  try {
+    TextLineWriter second = TextLineWriter::create(path);
+    ADD_FAILURE() << "a second writer got the file";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), TextFileError::kInUse);
+    EXPECT_EQ(error.operation(), FileOperation::kCreate);
+  }
+  first.close();
+  EXPECT_EQ(readFile(path), "first\r\n");
+
+  TextLineWriter third = TextLineWriter::create(path);
+  third.writeLine("third");
+  third.close();
+  EXPECT_EQ(readFile(path), "third\r\n");
+}
+
+TEST(TextLineWriterLockTest, DevicesAndFifosAreNotLocked) {
+  TextLineWriter first = TextLineWriter::create("/dev/null");
+  TextLineWriter second = TextLineWriter::create("/dev/null");
+  first.close();
+  second.close();
+  EXPECT_FALSE(second.isOpen());
 }
 
 TEST(TextLineWriterDeviceTest, FullDeviceFailsAtCloseAndKeepsTheLines) {

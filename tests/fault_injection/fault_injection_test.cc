@@ -7,14 +7,18 @@
 // start of what a good run writes.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
@@ -415,6 +419,79 @@ TEST(AddressSpaceLimitTest, RunningOutOfMemoryIsAFailureLikeAnyOther) {
   EXPECT_TRUE(completed);
   EXPECT_GT(failuresInTheProgram, 0) << "no limit made the program itself run out of memory";
   RecordProperty("failuresInTheProgram", failuresInTheProgram);
+}
+
+// Runs the program with call_probe.cc preloaded, set up by `probe`.
+RunResult runProbed(const TempDirectory& dir, const std::string& bulletin,
+                    std::vector<std::pair<std::string, std::string>> probe) {
+  Command command{.program = VORLANT_PROGRAM, .arguments = {kListingName, bulletin}};
+  command.workingDirectory = dir.path().string();
+  command.addEnvironment = std::move(probe);
+  command.addEnvironment.emplace_back("LD_PRELOAD", CALL_PROBE_LIBRARY);
+  return runProgram(command);
+}
+
+// The "device inode" lines of the directories the program read, one per read.
+std::vector<std::string> directoriesRead(const std::string& log) {
+  std::vector<std::string> reads;
+  if (!fs::exists(log)) return reads;
+  const std::string text = readFile(log);
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    reads.push_back(text.substr(at, end - at));
+  }
+  return reads;
+}
+
+// A stop that comes just before the bulletin is created leaves a bulletin of
+// that name as it was: the run ends before emptying it.
+TEST(StopBeforeCreatingTest, KeepsTheOldBulletin) {
+  const TempDirectory dir;
+  writeFile(dir / kListingName, longListing());
+  writeFile(dir / kBulletinName, "yesterday's bulletin\r\n");
+
+  const RunResult result =
+      runProbed(dir, kBulletinName, {{"PROBE_STOP_BEFORE_CREATING", kBulletinName}});
+
+  EXPECT_EQ(result.terminatingSignal, SIGTERM);
+  EXPECT_EQ(readFile(dir / kBulletinName), "yesterday's bulletin\r\n");
+}
+
+// A name that comes back to one folder again and again, mis-cased each time,
+// has that folder read once, not once per component.
+TEST(NameResolutionTest, ReadsEachFolderOnce) {
+  const TempDirectory dir;
+  writeFile(dir / kListingName, longListing());
+  for (int i = 0; i < 500; ++i) writeFile(dir / ("entry" + std::to_string(i)), "");
+  fs::create_directory(dir / "sub");
+  std::string bulletin;
+  for (int i = 0; i < 200; ++i) bulletin += "SUB/../";
+  bulletin += "sub/" + kBulletinName;
+
+  const RunResult result = runProbed(dir, bulletin, {{"PROBE_OPENDIR_LOG", dir / "opendir.log"}});
+
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(readFile(dir / ("sub/" + kBulletinName)), goodBulletinOf(longListing()));
+  std::vector<std::string> reads = directoriesRead(dir / "opendir.log");
+  // The test's folder, for "SUB"; "sub", for the bulletin that is not there.
+  EXPECT_EQ(reads.size(), 2u);
+  std::sort(reads.begin(), reads.end());
+  EXPECT_EQ(std::adjacent_find(reads.begin(), reads.end()), reads.end()) << "a folder read twice";
+}
+
+// A stop while one folder of a name is read ends the run before the next
+// folder is: neither read nor created.
+TEST(NameResolutionTest, StopsBetweenFolders) {
+  const TempDirectory dir;
+  writeFile(dir / kListingName, longListing());
+  fs::create_directories(dir / "one/two/three");
+
+  const RunResult result =
+      runProbed(dir, "ONE/TWO/THREE/" + kBulletinName,
+                {{"PROBE_OPENDIR_LOG", dir / "opendir.log"}, {"PROBE_STOP_AT_OPENDIR", "1"}});
+
+  EXPECT_EQ(result.terminatingSignal, SIGTERM);
+  EXPECT_EQ(directoriesRead(dir / "opendir.log").size(), 1u);
+  EXPECT_FALSE(fs::exists(dir / ("one/two/three/" + kBulletinName)));
 }
 
 // The boundary the huge line crosses: a line of exactly 32,767 bytes is an
