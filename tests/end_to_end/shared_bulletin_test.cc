@@ -7,7 +7,7 @@
 
 #include "tests/end_to_end/listing_pipe.h"
 #include "tests/end_to_end/listing_samples.h"
-#include "tests/support/run_program.h"
+#include "tests/run_program/run_program.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant::testing {
