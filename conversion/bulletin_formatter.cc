@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "system/byte_scan.h"
 
 namespace vorlant {
 namespace {
@@ -58,28 +56,6 @@ char* putFixedColumns(char* out, const char* line) {
   return out;
 }
 
-// How many blanks end `line`. Sixteen bytes are compared at a time: the count
-// differs from one entry to the next, and a loop over single bytes would
-// guess wrong where it stops.
-std::size_t trailingBlanks(std::string_view line) {
-  std::size_t end = line.size();
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  while (end >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + end - 16));
-    const unsigned others =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xFFFFu;
-    if (others != 0) {
-      const auto lastOther = static_cast<std::size_t>(31 - __builtin_clz(others));
-      return line.size() - (end - 16 + lastOther + 1);
-    }
-    end -= 16;
-  }
-#endif
-  while (end != 0 && line[end - 1] == ' ') --end;
-  return line.size() - end;
-}
-
 // Writes the six columns of a DataRow with their codes; returns one past the
 // last byte written.
 char* putDataRow(char* out, std::string_view line) {
@@ -95,7 +71,7 @@ char* putDataRow(char* out, std::string_view line) {
   if (line.size() > kLastColumnFirst) {
     // The last column loses the line's trailing blanks, and is empty when
     // they reach back into the columns before it.
-    const std::size_t kept = line.size() - trailingBlanks(line);
+    const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
     if (kept > kLastColumnFirst) {
       out = putBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
     }

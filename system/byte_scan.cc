@@ -1,0 +1,122 @@
+#include "system/byte_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vorlant::byte_scan {
+namespace {
+
+#if defined(__SSE2__)
+
+constexpr std::size_t kStride = 16;
+
+__m128i load(const char* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// One bit for each of the sixteen bytes at `p` that equals `byte`.
+unsigned matches(const char* p, __m128i byte) noexcept {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), byte)));
+}
+
+#endif
+
+}  // namespace
+
+std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t to,
+                                std::size_t* found, std::size_t capacity) noexcept {
+  std::size_t count = 0;
+  std::size_t at = from;
+#if defined(__SSE2__)
+  // Four strides a round, so that a round holds a line end or two. While
+  // there is room for every CR a round can hold, positions are put out
+  // without counting against the capacity.
+  constexpr std::size_t kRound = 4 * kStride;
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const auto roundMask = [bytes, cr](std::size_t round) {
+    const char* p = bytes + round;
+    return static_cast<std::uint64_t>(matches(p, cr)) |
+           static_cast<std::uint64_t>(matches(p + kStride, cr)) << kStride |
+           static_cast<std::uint64_t>(matches(p + 2 * kStride, cr)) << 2 * kStride |
+           static_cast<std::uint64_t>(matches(p + 3 * kStride, cr)) << 3 * kStride;
+  };
+  for (; to - at >= kRound && capacity - count >= kRound; at += kRound) {
+    for (std::uint64_t mask = roundMask(at); mask != 0; mask &= mask - 1) {
+      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+  }
+  while (to - at >= kRound && count < capacity) {
+    std::uint64_t mask = roundMask(at);
+    for (; mask != 0 && count < capacity; mask &= mask - 1) {
+      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+    // A round cut short by the capacity is taken up again after its last CR.
+    at = mask == 0 ? at + kRound : found[count - 1] + 1;
+  }
+#endif
+  while (at < to && count < capacity) {
+    const void* cr = std::memchr(bytes + at, kCarriageReturn, to - at);
+    if (cr == nullptr) break;
+    found[count] = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+    at = found[count++] + 1;
+  }
+  return count;
+}
+
+const char* findLineStop(const char* begin, const char* end) noexcept {
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; end - p >= static_cast<std::ptrdiff_t>(kStride); p += kStride) {
+    const __m128i bytes = load(p);
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, nul)),
+                     _mm_cmpeq_epi8(bytes, ctrlZ));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == kCarriageReturn || *p == kNul || *p == kCtrlZ) return p;
+  }
+  return end;
+}
+
+const char* skipNuls(const char* begin, const char* end) noexcept {
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  for (; end - p >= static_cast<std::ptrdiff_t>(kStride); p += kStride) {
+    const unsigned others = matches(p, nul) ^ 0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+  }
+#endif
+  while (p != end && *p == kNul) ++p;
+  return p;
+}
+
+std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
+  std::size_t end = bytes.size();
+#if defined(__SSE2__)
+  // From the back, sixteen bytes at a time: the count differs from one entry
+  // to the next, and a loop over single bytes would guess wrong where it stops.
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; end >= kStride; end -= kStride) {
+    const unsigned others = matches(bytes.data() + end - kStride, blank) ^ 0xFFFFu;
+    if (others != 0) {
+      const auto lastOther = static_cast<std::size_t>(31 - __builtin_clz(others));
+      return bytes.size() - (end - kStride + lastOther + 1);
+    }
+  }
+#endif
+  while (end != 0 && bytes[end - 1] == ' ') --end;
+  return bytes.size() - end;
+}
+
+}  // namespace vorlant::byte_scan
