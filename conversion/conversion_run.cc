@@ -54,7 +54,11 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
 bool ConversionRun::convertListing() {
   do {
     throwIfStopRequested();
-    progress_.advance();
+    if (listing_->nextLineBuffered()) {
+      progress_.advance();
+    } else {
+      progress_.advanceBeforeWaiting();
+    }
     const std::string_view line = listing_->readLine();
     checkForLineFeeds(line);
     const LineForm form = formatter_.decideForm(line, history_);
