@@ -42,6 +42,38 @@ char* putBytes(char* out, std::string_view bytes) {
   return out + bytes.size();
 }
 
+// The bytes [from, from + length) of `bytes` and the `length` bytes at
+// `out`, seen as one block of N bytes at the start and one at the end, which
+// overlap: two fixed-size copies, with no call and no loop.
+template <std::size_t N>
+void putEnds(char* out, const char* from, std::size_t length) {
+  char first[N];
+  char last[N];
+  std::memcpy(first, from, N);
+  std::memcpy(last, from + length - N, N);
+  std::memcpy(out, first, N);
+  std::memcpy(out + length - N, last, N);
+}
+
+// putBytes() for the last column, a handful of bytes long as a rule.
+char* putShortBytes(char* out, std::string_view bytes) {
+  const std::size_t length = bytes.size();
+  if (length > 32) return putBytes(out, bytes);
+  if (length >= 16) {
+    putEnds<16>(out, bytes.data(), length);
+  } else if (length >= 8) {
+    putEnds<8>(out, bytes.data(), length);
+  } else if (length >= 4) {
+    putEnds<4>(out, bytes.data(), length);
+  } else if (length != 0) {
+    // One to three bytes: the first, the middle and the last cover them.
+    out[0] = bytes[0];
+    out[length / 2] = bytes[length / 2];
+    out[length - 1] = bytes[length - 1];
+  }
+  return out + length;
+}
+
 // Each fixed column of a line that reaches the last one, with its code. The
 // sizes are constants, so every copy compiles to a few plain moves: this is
 // the form most listing lines take.
@@ -73,28 +105,13 @@ char* putDataRow(char* out, std::string_view line) {
     // they reach back into the columns before it.
     const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
     if (kept > kLastColumnFirst) {
-      out = putBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
+      out = putShortBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
     }
   }
   return out;
 }
 
 }  // namespace
-
-LineForm BulletinFormatter::decideForm(std::string_view line,
-                                       const LineHistory& history) const noexcept {
-  if (line.empty()) return LineForm::BlankLine;
-  if (line.front() == '=' || line.front() == '-') return LineForm::RuleLine;
-  if (line.front() == '*') return LineForm::TrailerBlock;
-
-  const LineHistory::LineStart previous = history.previous();
-  if (previous.beginsWith('=')) return LineForm::TextLine;
-  if (previous.isEmpty()) {
-    return history.thirdPrevious().beginsWith('=') ? LineForm::DataRow : LineForm::TextLine;
-  }
-  if (previous.beginsWith('\t')) return LineForm::TextLine;
-  return LineForm::DataRow;
-}
 
 std::size_t BulletinFormatter::render(LineForm form, std::string_view line,
                                       std::span<char> out) const noexcept {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vorlant::byte_scan {
@@ -25,25 +25,20 @@ unsigned matches(const char* p, __m128i byte) noexcept {
 
 #endif
 
-}  // namespace
-
-std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t to,
-                                std::size_t* found, std::size_t capacity) noexcept {
-  std::size_t count = 0;
-  std::size_t at = from;
 #if defined(__SSE2__)
-  // Four strides a round, so that a round holds a line end or two. While
-  // there is room for every CR a round can hold, positions are put out
-  // without counting against the capacity.
+
+// Four strides a round, so that a round holds a line end or two. While there
+// is room for every CR a round can hold, positions are put out without
+// counting against the capacity; the last rounds count them. `roundMask(at)`
+// has a bit for each CR of the 64 bytes at `at`.
+template <typename RoundMask>
+[[gnu::always_inline]] inline std::size_t findInRounds(RoundMask roundMask, std::size_t& from,
+                                                       std::size_t to, std::size_t* found,
+                                                       std::size_t capacity) noexcept {
   constexpr std::size_t kRound = 4 * kStride;
-  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  const auto roundMask = [bytes, cr](std::size_t round) {
-    const char* p = bytes + round;
-    return static_cast<std::uint64_t>(matches(p, cr)) |
-           static_cast<std::uint64_t>(matches(p + kStride, cr)) << kStride |
-           static_cast<std::uint64_t>(matches(p + 2 * kStride, cr)) << 2 * kStride |
-           static_cast<std::uint64_t>(matches(p + 3 * kStride, cr)) << 3 * kStride;
-  };
+  // A copy, which the stores into `found` cannot alias.
+  std::size_t at = from;
+  std::size_t count = 0;
   for (; to - at >= kRound && capacity - count >= kRound; at += kRound) {
     for (std::uint64_t mask = roundMask(at); mask != 0; mask &= mask - 1) {
       found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
@@ -57,7 +52,72 @@ std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t
     // A round cut short by the capacity is taken up again after its last CR.
     at = mask == 0 ? at + kRound : found[count - 1] + 1;
   }
+  from = at;
+  return count;
+}
+
+std::size_t findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_t* found,
+                         std::size_t capacity) noexcept {
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const auto roundMask = [bytes, cr](std::size_t round) {
+    const char* p = bytes + round;
+    return static_cast<std::uint64_t>(matches(p, cr)) |
+           static_cast<std::uint64_t>(matches(p + kStride, cr)) << kStride |
+           static_cast<std::uint64_t>(matches(p + 2 * kStride, cr)) << 2 * kStride |
+           static_cast<std::uint64_t>(matches(p + 3 * kStride, cr)) << 3 * kStride;
+  };
+  return findInRounds(roundMask, at, to, found, capacity);
+}
+
+#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
+
+// Thirty-two bytes a stride where the processor has AVX2, which most that
+// run this do: half the instructions of SSE2 for the scan that reads every
+// byte of the listing.
+__attribute__((target("avx2"))) std::size_t findWithAvx2(const char* bytes, std::size_t& at,
+                                                         std::size_t to, std::size_t* found,
+                                                         std::size_t capacity) noexcept {
+  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
+  const auto roundMask = [ bytes, cr ](std::size_t round) __attribute__((target("avx2"))) {
+    const char* p = bytes + round;
+    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), cr)));
+    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), cr)));
+    return static_cast<std::uint64_t>(high) << 32 | low;
+  };
+  return findInRounds(roundMask, at, to, found, capacity);
+}
+
+bool hasAvx2() noexcept {
+  // Before main() the processor's features may not have been looked up yet.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+const bool kHasAvx2 = hasAvx2();
+
 #endif
+#endif
+
+}  // namespace
+
+std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t to,
+                                std::size_t* found, std::size_t capacity) noexcept {
+  std::size_t count = 0;
+  std::size_t at = from;
+#if defined(__SSE2__)
+#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
+  if (kHasAvx2) {
+    count = findWithAvx2(bytes, at, to, found, capacity);
+  } else {
+    count = findWithSse2(bytes, at, to, found, capacity);
+  }
+#else
+  count = findWithSse2(bytes, at, to, found, capacity);
+#endif
+#endif
+  // What is left after the last whole round, or everything on a processor
+  // without SSE2.
   while (at < to && count < capacity) {
     const void* cr = std::memchr(bytes + at, kCarriageReturn, to - at);
     if (cr == nullptr) break;
