@@ -77,8 +77,10 @@ std::size_t findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std
 __attribute__((target("avx2"))) std::size_t findWithAvx2(const char* bytes, std::size_t& at,
                                                          std::size_t to, std::size_t* found,
                                                          std::size_t capacity) noexcept {
-  const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
-  const auto roundMask = [ bytes, cr ](std::size_t round) __attribute__((target("avx2"))) {
+  // The lambda makes its own vector of CRs, which the compiler hoists out of
+  // the loop: a vector passed by value would take a slower calling convention.
+  const auto roundMask = [bytes](std::size_t round) __attribute__((target("avx2"))) {
+    const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
     const char* p = bytes + round;
     const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), cr)));
