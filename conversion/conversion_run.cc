@@ -60,7 +60,7 @@ bool ConversionRun::convertListing() {
       progress_.advanceBeforeWaiting();
     }
     const std::string_view line = listing_->readLine();
-    checkForLineFeeds(line);
+    if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
     const LineForm form = formatter_.decideForm(line, history_);
     if (form == LineForm::TrailerBlock) {
       copyClosingBlock(line);

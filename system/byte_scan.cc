@@ -27,46 +27,77 @@ unsigned matches(const char* p, __m128i byte) noexcept {
 
 #if defined(__SSE2__)
 
+// The CRs and the LFs of the 64 bytes at a place, a bit for each.
+struct RoundMasks {
+  std::uint64_t carriageReturns;
+  std::uint64_t lineFeeds;
+};
+
 // Four strides a round, so that a round holds a line end or two. While there
 // is room for every CR a round can hold, positions are put out without
-// counting against the capacity; the last rounds count them. `roundMask(at)`
-// has a bit for each CR of the 64 bytes at `at`.
-template <typename RoundMask>
-[[gnu::always_inline]] inline std::size_t findInRounds(RoundMask roundMask, std::size_t& from,
-                                                       std::size_t to, std::size_t* found,
-                                                       std::size_t capacity) noexcept {
+// counting against the capacity; the last rounds count them. An LF whose
+// byte before is no CR is marked in `ends`.
+template <typename MasksAt>
+[[gnu::always_inline]] inline void findInRounds(MasksAt masksAt, const char* bytes,
+                                                std::size_t& from, std::size_t to,
+                                                std::size_t* found, std::size_t capacity,
+                                                LineEnds& ends) noexcept {
   constexpr std::size_t kRound = 4 * kStride;
-  // A copy, which the stores into `found` cannot alias.
+  // Copies, which the stores into `found` cannot alias.
   std::size_t at = from;
   std::size_t count = 0;
+  std::uint64_t afterCr = at != 0 && bytes[at - 1] == kCarriageReturn ? 1 : 0;
+  std::uint64_t strayLineFeeds = 0;
+  const auto take = [&](RoundMasks masks) {
+    strayLineFeeds = masks.lineFeeds & ~(masks.carriageReturns << 1 | afterCr);
+    afterCr = masks.carriageReturns >> 63;
+    return masks.carriageReturns;
+  };
   for (; to - at >= kRound && capacity - count >= kRound; at += kRound) {
-    for (std::uint64_t mask = roundMask(at); mask != 0; mask &= mask - 1) {
+    for (std::uint64_t mask = take(masksAt(at)); mask != 0; mask &= mask - 1) {
       found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
+    if (strayLineFeeds != 0) break;
   }
-  while (to - at >= kRound && count < capacity) {
-    std::uint64_t mask = roundMask(at);
+  while (strayLineFeeds == 0 && to - at >= kRound && count < capacity) {
+    std::uint64_t mask = take(masksAt(at));
     for (; mask != 0 && count < capacity; mask &= mask - 1) {
       found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
     }
-    // A round cut short by the capacity is taken up again after its last CR.
-    at = mask == 0 ? at + kRound : found[count - 1] + 1;
+    if (strayLineFeeds != 0) break;
+    if (mask == 0) {
+      at += kRound;
+    } else {
+      // A round cut short by the capacity is taken up again after its last CR.
+      at = found[count - 1] + 1;
+      afterCr = 1;
+    }
+  }
+  if (strayLineFeeds != 0) {
+    ends.lineFeedsFrom = at + static_cast<std::size_t>(__builtin_ctzll(strayLineFeeds));
+    at += kRound;
+  } else {
+    // What is left is searched without looking at its LFs.
+    ends.lineFeedsFrom = at;
   }
   from = at;
-  return count;
+  ends.count = count;
 }
 
-std::size_t findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_t* found,
-                         std::size_t capacity) noexcept {
+void findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_t* found,
+                  std::size_t capacity, LineEnds& ends) noexcept {
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);
-  const auto roundMask = [bytes, cr](std::size_t round) {
-    const char* p = bytes + round;
-    return static_cast<std::uint64_t>(matches(p, cr)) |
-           static_cast<std::uint64_t>(matches(p + kStride, cr)) << kStride |
-           static_cast<std::uint64_t>(matches(p + 2 * kStride, cr)) << 2 * kStride |
-           static_cast<std::uint64_t>(matches(p + 3 * kStride, cr)) << 3 * kStride;
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const auto masksOf = [](const char* p, __m128i byte) {
+    return static_cast<std::uint64_t>(matches(p, byte)) |
+           static_cast<std::uint64_t>(matches(p + kStride, byte)) << kStride |
+           static_cast<std::uint64_t>(matches(p + 2 * kStride, byte)) << 2 * kStride |
+           static_cast<std::uint64_t>(matches(p + 3 * kStride, byte)) << 3 * kStride;
   };
-  return findInRounds(roundMask, at, to, found, capacity);
+  const auto masksAt = [bytes, cr, lf, masksOf](std::size_t round) {
+    return RoundMasks{masksOf(bytes + round, cr), masksOf(bytes + round, lf)};
+  };
+  findInRounds(masksAt, bytes, at, to, found, capacity, ends);
 }
 
 #if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
@@ -74,21 +105,24 @@ std::size_t findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std
 // Thirty-two bytes a stride where the processor has AVX2, which most that
 // run this do: half the instructions of SSE2 for the scan that reads every
 // byte of the listing.
-__attribute__((target("avx2"))) std::size_t findWithAvx2(const char* bytes, std::size_t& at,
-                                                         std::size_t to, std::size_t* found,
-                                                         std::size_t capacity) noexcept {
-  // The lambda makes its own vector of CRs, which the compiler hoists out of
-  // the loop: a vector passed by value would take a slower calling convention.
-  const auto roundMask = [bytes](std::size_t round) __attribute__((target("avx2"))) {
-    const __m256i cr = _mm256_set1_epi8(kCarriageReturn);
-    const char* p = bytes + round;
-    const auto low = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), cr)));
-    const auto high = static_cast<std::uint32_t>(_mm256_movemask_epi8(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), cr)));
-    return static_cast<std::uint64_t>(high) << 32 | low;
+__attribute__((target("avx2"))) void findWithAvx2(const char* bytes, std::size_t& at,
+                                                  std::size_t to, std::size_t* found,
+                                                  std::size_t capacity, LineEnds& ends) noexcept {
+  // The lambda makes its own vectors, which the compiler hoists out of the
+  // loop: a vector passed by value would take a slower calling convention.
+  const auto masksAt = [bytes](std::size_t round) __attribute__((target("avx2"))) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round + 32));
+    const auto maskOf = [ low, high ](char byte) __attribute__((target("avx2"))) {
+      const __m256i all = _mm256_set1_epi8(byte);
+      return static_cast<std::uint64_t>(
+                 static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, all))))
+                 << 32 |
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, all)));
+    };
+    return RoundMasks{maskOf(kCarriageReturn), maskOf(kLineFeed)};
   };
-  return findInRounds(roundMask, at, to, found, capacity);
+  findInRounds(masksAt, bytes, at, to, found, capacity, ends);
 }
 
 bool hasAvx2() noexcept {
@@ -103,30 +137,30 @@ const bool kHasAvx2 = hasAvx2();
 
 }  // namespace
 
-std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t to,
-                                std::size_t* found, std::size_t capacity) noexcept {
-  std::size_t count = 0;
+LineEnds findLineEnds(const char* bytes, std::size_t from, std::size_t to, std::size_t* found,
+                      std::size_t capacity) noexcept {
+  LineEnds ends{.count = 0, .lineFeedsFrom = from};
   std::size_t at = from;
 #if defined(__SSE2__)
 #if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
   if (kHasAvx2) {
-    count = findWithAvx2(bytes, at, to, found, capacity);
+    findWithAvx2(bytes, at, to, found, capacity, ends);
   } else {
-    count = findWithSse2(bytes, at, to, found, capacity);
+    findWithSse2(bytes, at, to, found, capacity, ends);
   }
 #else
-  count = findWithSse2(bytes, at, to, found, capacity);
+  findWithSse2(bytes, at, to, found, capacity, ends);
 #endif
 #endif
   // What is left after the last whole round, or everything on a processor
   // without SSE2.
-  while (at < to && count < capacity) {
+  while (at < to && ends.count < capacity) {
     const void* cr = std::memchr(bytes + at, kCarriageReturn, to - at);
     if (cr == nullptr) break;
-    found[count] = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-    at = found[count++] + 1;
+    found[ends.count] = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+    at = found[ends.count++] + 1;
   }
-  return count;
+  return ends;
 }
 
 const char* findLineStop(const char* begin, const char* end) noexcept {

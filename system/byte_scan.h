@@ -13,12 +13,19 @@ inline constexpr char kLineFeed = '\n';
 inline constexpr char kNul = '\0';
 inline constexpr char kCtrlZ = '\x1a';
 
+struct LineEnds {
+  std::size_t count;  // CRs put out
+  // No LF but one directly after a CR stands before this position; from it
+  // on, one may. (A line that holds an LF is rare, and worth telling.)
+  std::size_t lineFeedsFrom;
+};
+
 // Puts the positions of the CRs in [from, to) of `bytes`, counted from
-// `bytes`, into `found`, in order, until `capacity` of them are found; returns
-// how many it put there. Finding all of a buffer's line ends in one pass costs
-// a fraction of a search per line.
-std::size_t findCarriageReturns(const char* bytes, std::size_t from, std::size_t to,
-                                std::size_t* found, std::size_t capacity) noexcept;
+// `bytes`, into `found`, in order, until `capacity` of them are found.
+// Finding all of a buffer's line ends in one pass costs a fraction of a
+// search per line.
+LineEnds findLineEnds(const char* bytes, std::size_t from, std::size_t to, std::size_t* found,
+                      std::size_t capacity) noexcept;
 
 // The first byte in [begin, end) that can end or alter a line: CR, NUL or
 // Ctrl-Z; end when there is none.

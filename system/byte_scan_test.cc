@@ -21,25 +21,25 @@ std::vector<std::size_t> offsetsIn(std::size_t length) {
   return offsets;
 }
 
-TEST(FindCarriageReturnsTest, FindsEachCrWhereverItStands) {
+TEST(FindLineEndsTest, FindsEachCrWhereverItStands) {
   for (const std::size_t length : kLengths) {
     for (const std::size_t cr : offsetsIn(length)) {
       std::string bytes(length, 'x');
       bytes[cr] = '\r';
       std::size_t found[4] = {};
-      ASSERT_EQ(findCarriageReturns(bytes.data(), 0, length, found, 4), 1u)
+      ASSERT_EQ(findLineEnds(bytes.data(), 0, length, found, 4).count, 1u)
           << "CR at " << cr << " of " << length;
       EXPECT_EQ(found[0], cr) << "of " << length;
     }
     std::size_t found[1] = {};
-    EXPECT_EQ(findCarriageReturns(std::string(length, 'x').data(), 0, length, found, 1), 0u)
+    EXPECT_EQ(findLineEnds(std::string(length, 'x').data(), 0, length, found, 1).count, 0u)
         << length;
   }
 }
 
 // Every CR of a stretch between `from` and `to`, in order, counted from the
 // start of the bytes; none outside it.
-TEST(FindCarriageReturnsTest, FindsAllInTheirOrderWithinTheStretch) {
+TEST(FindLineEndsTest, FindsAllInTheirOrderWithinTheStretch) {
   std::string bytes(200, 'x');
   std::vector<std::size_t> crs;
   for (std::size_t at = 0; at < bytes.size(); at += 7) {
@@ -54,21 +54,45 @@ TEST(FindCarriageReturnsTest, FindsAllInTheirOrderWithinTheStretch) {
         if (cr >= from && cr < to) expected.push_back(cr);
       }
       std::vector<std::size_t> found(bytes.size());
-      found.resize(findCarriageReturns(bytes.data(), from, to, found.data(), found.size()));
+      found.resize(findLineEnds(bytes.data(), from, to, found.data(), found.size()).count);
       EXPECT_EQ(found, expected) << "from " << from << " to " << to;
     }
   }
 }
 
 // No more than `capacity` are put out, and they are the first ones.
-TEST(FindCarriageReturnsTest, StopsAtItsCapacity) {
+TEST(FindLineEndsTest, StopsAtItsCapacity) {
   const std::string bytes(150, '\r');
   for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{64},
                                      std::size_t{65}, std::size_t{149}, std::size_t{150}}) {
     std::vector<std::size_t> found(capacity + 1, 999);
-    EXPECT_EQ(findCarriageReturns(bytes.data(), 0, bytes.size(), found.data(), capacity), capacity);
+    EXPECT_EQ(findLineEnds(bytes.data(), 0, bytes.size(), found.data(), capacity).count, capacity);
     for (std::size_t i = 0; i < capacity; ++i) EXPECT_EQ(found[i], i) << capacity;
     EXPECT_EQ(found[capacity], 999u) << "written past the capacity " << capacity;
+  }
+}
+
+// Lines of 75 bytes and CR LF, as listings have them, with an LF inside one of
+// them at each place: no such LF stands before the position told.
+TEST(FindLineEndsTest, TellsWhereAnLfInsideALineMayStand) {
+  std::string lines;
+  while (lines.size() < 400) lines += std::string(75, 'x') + "\r\n";
+  std::vector<std::size_t> found(lines.size());
+  const LineEnds none = findLineEnds(lines.data(), 0, lines.size(), found.data(), found.size());
+  EXPECT_EQ(none.count, lines.size() / 77);
+#if defined(__SSE2__)
+  // Where the scan looks at LFs, a listing without stray ones is told so up
+  // to its last round at least.
+  EXPECT_GE(none.lineFeedsFrom, lines.size() - 64);
+#endif
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines[at] != 'x') continue;
+    for (const std::size_t capacity : {std::size_t{2}, found.size()}) {
+      std::string bytes = lines;
+      bytes[at] = '\n';
+      const LineEnds ends = findLineEnds(bytes.data(), 0, bytes.size(), found.data(), capacity);
+      EXPECT_LE(ends.lineFeedsFrom, at) << "LF at " << at << ", capacity " << capacity;
+    }
   }
 }
 

@@ -127,9 +127,14 @@ void TextLineReader::findLineEnds() {
   // A CR in the buffer's last byte may have its LF still to come.
   const std::size_t to = std::min(ordinaryEnd_, end_ - 1);
   nextFound_ = 0;
-  foundCount_ = next_ < to ? byte_scan::findCarriageReturns(buffer_.get(), next_, to, found_.get(),
-                                                            kFoundCapacity)
-                           : 0;
+  foundCount_ = 0;
+  lineFeedsFrom_ = next_;
+  if (next_ < to) {
+    const byte_scan::LineEnds ends =
+        byte_scan::findLineEnds(buffer_.get(), next_, to, found_.get(), kFoundCapacity);
+    foundCount_ = ends.count;
+    lineFeedsFrom_ = ends.lineFeedsFrom;
+  }
 }
 
 std::string_view TextLineReader::readLineSlowly() try {
@@ -139,6 +144,8 @@ std::string_view TextLineReader::readLineSlowly() try {
 
   const std::string_view line = readUnusualLine();
   ++linesRead_;
+  // What an unusual line holds is not looked into.
+  lineFeedsFrom_ = 0;
   // The line may have run over line ends found before it.
   while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;
   return line;

@@ -64,6 +64,12 @@ class TextLineReader {
     return lookAhead();
   }
 
+  // False when the line readLine returned last is known to hold no LF, true
+  // when it may: a rare line, which only a look at it can tell.
+  bool lastLineMayHoldLineFeeds() const noexcept {
+    return nextFound_ == 0 || found_[nextFound_ - 1] >= lineFeedsFrom_;
+  }
+
   // True when the next line is known to be in memory already, so that
   // reading it waits for nothing. False tells nothing either way.
   bool nextLineBuffered() const noexcept { return nextFound_ != foundCount_; }
@@ -167,6 +173,8 @@ class TextLineReader {
   std::unique_ptr<std::size_t[]> found_;
   std::size_t nextFound_ = 0;
   std::size_t foundCount_ = 0;
+  // Lines that end before this position hold no LF.
+  std::size_t lineFeedsFrom_ = 0;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them
