@@ -280,7 +280,10 @@ TEST(RenderTest, LastColumnOfEveryLength) {
   for (std::size_t length = 0; length <= 70; ++length) {
     std::string last;
     for (std::size_t i = 0; i < length; ++i) last += static_cast<char>('a' + i % 26);
-    rows.push_back({LineForm::DataRow, first65 + last + "  ", coded65 + "@X0C" + last});
+    const std::string line = first65 + last + "  ";
+    std::string rendering = coded65 + "@X0C";
+    rendering += last;
+    rows.push_back({LineForm::DataRow, line, rendering});
   }
   expectRenderings(rows);
 }
