@@ -54,13 +54,9 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
 bool ConversionRun::convertListing() {
   do {
     throwIfStopRequested();
-    if (listing_->nextLineBuffered()) {
-      progress_.advance();
-    } else {
-      progress_.advanceBeforeWaiting();
-    }
+    progress_.advance();
     const std::string_view line = listing_->readLine();
-    if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
+    checkForLineFeeds(line);
     const LineForm form = formatter_.decideForm(line, history_);
     if (form == LineForm::TrailerBlock) {
       copyClosingBlock(line);

@@ -20,22 +20,27 @@ std::string_view columnSlice(std::string_view line, std::size_t firstPosition, s
   return line.substr(firstPosition - 1, length);
 }
 
-std::string entryRow(std::string_view line) {
+void endLine(ExpectedConversion& expected) {
+  expected.bulletin.append("\r\n");
+  expected.lineEnds.push_back(expected.bulletin.size());
+}
+
+void addLine(ExpectedConversion& expected, std::string_view code, std::string_view text) {
+  expected.bulletin.append(code).append(text);
+  endLine(expected);
+}
+
+void addEntryRow(ExpectedConversion& expected, std::string_view line) {
   std::string_view last = columnSlice(line, 66, std::string_view::npos);
   while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
-  std::string row;
+  std::string& row = expected.bulletin;
   row.append("@X0F").append(columnSlice(line, 1, 34));
   row.append("@X0B").append(columnSlice(line, 35, 5));
   row.append("@X09").append(columnSlice(line, 40, 14));
   row.append("@X0E").append(columnSlice(line, 54, 7));
   row.append("@X0D").append(columnSlice(line, 61, 5));
   row.append("@X0C").append(last);
-  return row;
-}
-
-void addLine(ExpectedConversion& expected, std::string_view code, std::string_view text) {
-  expected.bulletin.append(code).append(text).append("\r\n");
-  expected.lineEnds.push_back(expected.bulletin.size());
+  endLine(expected);
 }
 
 }  // namespace
@@ -43,6 +48,8 @@ void addLine(ExpectedConversion& expected, std::string_view code, std::string_vi
 ExpectedConversion expectConversion(std::string_view listing) {
   using Ending = ExpectedConversion::Ending;
   ExpectedConversion expected;
+  // Enough for most listings at once: the codes make a bulletin longer.
+  expected.bulletin.reserve(2 * listing.size() + 64);
   ListingModel reader(listing);
   int previous = -1;
   int secondPrevious = -1;
@@ -69,7 +76,7 @@ ExpectedConversion expectConversion(std::string_view listing) {
     } else if (previous == '=' || (previous == -1 && thirdPrevious != '=') || previous == '\t') {
       addLine(expected, "@X0E", *line);
     } else {
-      addLine(expected, "", entryRow(*line));
+      addEntryRow(expected, *line);
     }
     thirdPrevious = secondPrevious;
     secondPrevious = previous;

@@ -1,5 +1,8 @@
 #include "tests/conversion_model/expected_output.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "conversion/screen_layout.h"
 
 namespace vorlant::testing::plain {
@@ -13,10 +16,12 @@ std::string banner() {
 char spinner(int pass) { return "|/-\\"[pass % 4]; }
 
 std::string passes(int count) {
+  constexpr std::string_view kAfterSpinner = "\r\nConverting QUERNAL.TXT to bulletin\r\n";
   std::string lines;
+  lines.reserve(static_cast<std::size_t>(count) * (1 + kAfterSpinner.size()));
   for (int i = 0; i < count; ++i) {
     lines += spinner(i);
-    lines += "\r\nConverting QUERNAL.TXT to bulletin\r\n";
+    lines += kAfterSpinner;
   }
   return lines;
 }

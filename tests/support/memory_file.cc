@@ -32,7 +32,21 @@ void MemoryFile::replace(std::string_view bytes) {
 std::string MemoryFile::contents() const {
   struct stat status {};
   if (::fstat(fd(), &status) != 0) throwSystemError("fstat");
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+  return bytesBefore(static_cast<std::size_t>(status.st_size));
+}
+
+void MemoryFile::rewind() {
+  if (::lseek(fd(), 0, SEEK_SET) != 0) throwSystemError("lseek");
+}
+
+std::string MemoryFile::written() const {
+  const off_t offset = ::lseek(fd(), 0, SEEK_CUR);
+  if (offset < 0) throwSystemError("lseek");
+  return bytesBefore(static_cast<std::size_t>(offset));
+}
+
+std::string MemoryFile::bytesBefore(std::size_t size) const {
+  std::string bytes(size, '\0');
   for (std::size_t read = 0; read < bytes.size();) {
     const ssize_t got =
         ::pread(fd(), bytes.data() + read, bytes.size() - read, static_cast<off_t>(read));

@@ -24,7 +24,15 @@ class MemoryFile {
   // Every byte the file holds.
   std::string contents() const;
 
+  // For a file written through fd() again and again: rewind() puts the
+  // descriptor's offset back to 0 and keeps the old bytes (cheaper than
+  // emptying it), and written() gives what was written since.
+  void rewind();
+  std::string written() const;
+
  private:
+  std::string bytesBefore(std::size_t size) const;
+
   FileDescriptor file_;
   std::string path_;
 };
