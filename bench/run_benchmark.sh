@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Times a whole conversion beside copying the same listing with cat and
-# converting it with the awk implementation in bench/reference.awk, all in one
-# run and interleaved round by round (vorlant, cat, awk, vorlant, cat, awk...),
-# on a listing generated on /dev/shm so that disk write-back stays out of it.
+# Times a whole conversion beside copying the same listing with cat, beside
+# the floor (bench/read_write_floor.cc: the same reads and writes without the
+# conversion) and beside converting it with the awk implementation in
+# bench/reference.awk, all in one run and interleaved round by round
+# (vorlant, cat, floor, awk, vorlant, cat...), on a listing generated on
+# /dev/shm so that disk write-back stays out of it.
 #
 # Prints the median wall, user and system time of each, MB/s of listing (1 MB
-# = 10^6 bytes), peak resident memory, the ratios vorlant/cat and awk/vorlant,
-# vorlant's peak memory for a 10 MB and a 1 GB listing, and the time of a
-# 1,000,000-line conversion on a terminal (under tmux) beside the same one in
-# plain mode.
+# = 10^6 bytes), peak resident memory, the ratios vorlant/cat, vorlant/floor
+# and awk/vorlant, vorlant's peak memory for a 10 MB and a 1 GB listing, the
+# time of a 1,000,000-line conversion on a terminal (under tmux) beside the
+# same one in plain mode, the time and peak memory of a run on a 2 KB
+# listing, and, where valgrind is installed, the instructions per listing
+# line that callgrind counts on a 20 MB listing and on a listing of empty
+# lines. Each figure is printed against its target.
 # Before timing, it checks that vorlant and the awk implementation write the
 # same bulletin, and afterwards that the terminal run ends on the same screen
 # as a run on the small sample listing. A failed check exits non-zero; the
@@ -23,6 +28,8 @@
 #   VORLANT_BENCH_SMALL_MB        the small listing for peak memory (default: 10)
 #   VORLANT_BENCH_LARGE_MB        the large listing for peak memory (default: 1000)
 #   VORLANT_BENCH_TERMINAL_LINES  lines of the terminal listing (default: 1000000)
+#   VORLANT_BENCH_COUNT_MB        the listing callgrind counts on (default: 20)
+#   VORLANT_BENCH_EMPTY_LINES     the listing of empty lines it counts on (default: 1000000)
 #   VORLANT_BENCH_MICRO=1         also run the micro-benchmarks at the end
 set -euo pipefail
 
@@ -35,6 +42,8 @@ seed="${VORLANT_BENCH_SEED:-1}"
 small_mb="${VORLANT_BENCH_SMALL_MB:-10}"
 large_mb="${VORLANT_BENCH_LARGE_MB:-1000}"
 terminal_lines="${VORLANT_BENCH_TERMINAL_LINES:-1000000}"
+count_mb="${VORLANT_BENCH_COUNT_MB:-20}"
+empty_lines="${VORLANT_BENCH_EMPTY_LINES:-1000000}"
 
 source "$root/.ci/lib.sh"
 
@@ -46,6 +55,7 @@ cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build"
 vorlant="$build/app/vorlant"
 generator="$build/bench/generate_listing"
+floor="$build/bench/read_write_floor"
 awk_script="$root/bench/reference.awk"
 
 work="$(mktemp -d "$work_parent/vorlant-bench.XXXXXX")"
@@ -82,6 +92,7 @@ wall_seconds() {
 listing="$work/listing.txt"
 bulletin="$work/bulletin"
 copy="$work/copy"
+floor_bulletin="$work/floor-bulletin"
 awk_bulletin="$work/awk-bulletin"
 
 stage "Generating a $listing_mb MB listing (seed $seed)"
@@ -104,39 +115,48 @@ echo "same bulletin: $bulletin_bytes bytes ($(ratio "$bulletin_bytes" "$listing_
   "plus $stdout_bytes bytes of progress lines"
 rm -f "$work/stdout.txt"
 
-stage "Timing $rounds rounds of vorlant, cat and awk, interleaved"
+stage "Timing $rounds rounds of vorlant, cat, the floor and awk, interleaved"
 q() { printf '%q' "$1"; }
 # Every round then finds COPY there to be emptied, as BULLETIN already is.
 cat "$listing" >"$copy"
+"$floor" "$listing" "$floor_bulletin" "$bulletin_bytes" "$stdout_bytes" >/dev/null
+if [ "$(stat -c %s "$floor_bulletin")" != "$bulletin_bytes" ]; then
+  echo "the floor program did not write a file of the bulletin's size" >&2
+  exit 1
+fi
 # One hyperfine run of each command per round, so that a busy moment of the
-# machine falls on all three alike rather than on one of them.
+# machine falls on all of them alike rather than on one.
 for round in $(seq "$rounds"); do
   if ! hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
     -n vorlant "$(q "$vorlant") $(q "$listing") $(q "$bulletin") > /dev/null" \
     -n cat "cat $(q "$listing") > $(q "$copy")" \
+    -n floor "$(q "$floor") $(q "$listing") $(q "$floor_bulletin") $bulletin_bytes $stdout_bytes > /dev/null" \
     -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")" \
     >"$work/hyperfine.log" 2>&1; then
     cat "$work/hyperfine.log" >&2
     exit 1
   fi
   awk -F, -v round="$round" -v rounds="$rounds" 'FNR > 1 { t[$1] = $2 }
-    END { printf "round %d of %d: vorlant %.3f s, cat %.3f s, awk %.3f s\n",
-          round, rounds, t["vorlant"], t["cat"], t["awk"] }' "$work/round-$round.csv"
+    END { printf "round %d of %d: vorlant %.3f s, cat %.3f s, floor %.3f s, awk %.3f s\n",
+          round, rounds, t["vorlant"], t["cat"], t["floor"], t["awk"] }' "$work/round-$round.csv"
 done
 # Column 2 of hyperfine's CSV is the wall time, 5 the user and 6 the system time.
 times_of() { awk -F, -v name="$1" -v column="${2:-2}" 'FNR > 1 && $1 == name { print $column }' "$work"/round-*.csv; }
 vorlant_s=$(times_of vorlant | median)
 cat_s=$(times_of cat | median)
+floor_s=$(times_of floor | median)
 awk_s=$(times_of awk | median)
 cpu_of() { printf '%.3f %.3f' "$(times_of "$1" 5 | median)" "$(times_of "$1" 6 | median)"; }
 read -r vorlant_user vorlant_sys <<<"$(cpu_of vorlant)"
 read -r cat_user cat_sys <<<"$(cpu_of cat)"
+read -r floor_user floor_sys <<<"$(cpu_of floor)"
 read -r awk_user awk_sys <<<"$(cpu_of awk)"
 
 vorlant_rss=$(peak_rss_mib "$vorlant" "$listing" "$bulletin")
 cat_rss=$(peak_rss_mib sh -c "cat $(q "$listing") > $(q "$copy")")
+floor_rss=$(peak_rss_mib "$floor" "$listing" "$floor_bulletin" "$bulletin_bytes" "$stdout_bytes")
 awk_rss=$(peak_rss_mib sh -c "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")")
-rm -f "$copy" "$awk_bulletin"
+rm -f "$copy" "$floor_bulletin" "$awk_bulletin"
 
 stage "Peak memory for a $small_mb MB and a $large_mb MB listing"
 "$generator" --bytes "$((small_mb * 1000000))" --seed "$seed" "$work/small.txt"
@@ -185,10 +205,45 @@ done
 plain_s=$(printf '%s\n' "${plain_times[@]}" | median)
 terminal_s=$(printf '%s\n' "${terminal_times[@]}" | median)
 
+stage "A run on a 2 KB listing"
+"$generator" --bytes 2000 --seed "$seed" "$work/tiny.txt"
+tiny_times=()
+for _ in $(seq 51); do
+  tiny_times+=("$(wall_seconds "$vorlant" "$work/tiny.txt" "$work/tiny-bulletin")")
+done
+tiny_ms=$(printf '%s\n' "${tiny_times[@]}" | median | awk '{ printf "%.2f", $1 * 1000 }')
+tiny_rss=$(peak_rss_mib "$vorlant" "$work/tiny.txt" "$work/tiny-bulletin")
+tiny_floor_rss=$(peak_rss_mib "$floor" "$work/tiny.txt" "$work/tiny-floor" 2000 2000)
+
+instructions_line="instructions per line: valgrind is not installed"
+if command -v valgrind >/dev/null; then
+  stage "Instructions per listing line (callgrind)"
+  # Instructions of a whole run in plain mode, standard output to /dev/null.
+  instructions_of() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$vorlant" "$1" "$work/counted" \
+      2>&1 >/dev/null | awk '/Collected :/ { print $NF }'
+  }
+  "$generator" --bytes "$((count_mb * 1000000))" --seed "$seed" "$work/counted.txt"
+  counted_lines=$(wc -l <"$work/counted.txt")
+  per_line=$(awk -v i="$(instructions_of "$work/counted.txt")" -v n="$counted_lines" \
+    'BEGIN { printf "%.0f", i / n }')
+  awk -v n="$empty_lines" 'BEGIN { for (i = 0; i < n; i++) printf "\r\n" }' >"$work/empty.txt"
+  per_empty_line=$(awk -v i="$(instructions_of "$work/empty.txt")" -v n="$empty_lines" \
+    'BEGIN { printf "%.0f", i / n }')
+  rm -f "$work/counted.txt" "$work/empty.txt" "$work/counted"
+  instructions_line="instructions per line: $per_line on a $count_mb MB listing, $(verdict "$per_line" "<=" 180);"
+  instructions_line+=" $per_empty_line per empty line, $(verdict "$per_empty_line" "<=" 100)"
+fi
+
 stage "Results"
 cores=$(nproc)
 model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 vorlant_cat=$(ratio "$vorlant_s" "$cat_s")
+vorlant_floor=$(ratio "$vorlant_s" "$floor_s")
+floor_cat=$(ratio "$floor_s" "$cat_s")
+# tmpfs keeps page allocation in the figures; on a disk file system the
+# floor itself is higher.
+if [ "$(stat -f -c %T "$work_parent")" = tmpfs ]; then cat_target=1.4; else cat_target=1.5; fi
 awk_vorlant=$(ratio "$awk_s" "$vorlant_s")
 terminal_plain=$(ratio "$terminal_s" "$plain_s")
 echo "machine: $cores cores ($model); medians of $rounds interleaved rounds"
@@ -199,15 +254,21 @@ row "vorlant LISTING BULLETIN >/dev/null" "$(printf '%.3f' "$vorlant_s")" "$vorl
   "$(mb_per_s "$listing_bytes" "$vorlant_s")" "$vorlant_rss"
 row "cat LISTING > COPY" "$(printf '%.3f' "$cat_s")" "$cat_user" "$cat_sys" \
   "$(mb_per_s "$listing_bytes" "$cat_s")" "$cat_rss"
+row "read_write_floor (the floor)" "$(printf '%.3f' "$floor_s")" "$floor_user" "$floor_sys" \
+  "$(mb_per_s "$listing_bytes" "$floor_s")" "$floor_rss"
 row "mawk -f bench/reference.awk" "$(printf '%.3f' "$awk_s")" "$awk_user" "$awk_sys" \
   "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
-echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" 2)"
+echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" "$cat_target")"
+echo "vorlant/floor: $vorlant_floor, $(verdict "$vorlant_floor" "<=" 1.15) (floor/cat: $floor_cat)"
 echo "awk/vorlant: $awk_vorlant, $(verdict "$awk_vorlant" ">=" 8)"
 echo "vorlant peak RSS MiB: $small_mb MB listing $small_rss, $listing_mb MB listing $vorlant_rss," \
   "$large_mb MB listing $large_rss; $(verdict "$large_rss" "<" 16);" \
   "$small_mb MB vs $large_mb MB differ by $rss_spread, $(verdict "$rss_spread" "<=" 1)"
 echo "$terminal_lines lines: plain $(printf '%.3f' "$plain_s") s, terminal $(printf '%.3f' "$terminal_s") s;" \
-  "terminal/plain: $terminal_plain, $(verdict "$terminal_plain" "<=" 1.5); final screen the same as the sample's"
+  "terminal/plain: $terminal_plain, $(verdict "$terminal_plain" "<=" 1.05); final screen the same as the sample's"
+echo "2 KB listing: median $tiny_ms ms of 51 runs; peak RSS $tiny_rss MiB, $(verdict "$tiny_rss" "<=" 2)" \
+  "(the floor program, which loads the same libraries: $tiny_floor_rss MiB)"
+echo "$instructions_line"
 
 if [ "${VORLANT_BENCH_MICRO:-0}" = 1 ]; then
   stage "Micro-benchmarks"

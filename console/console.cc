@@ -11,6 +11,12 @@ void Console::draw(const PreparedDrawing& drawing) {
   writePrepared(drawing.output_);
 }
 
+std::size_t Console::drawsHeld(const PreparedDrawing& drawing) const noexcept {
+  assert(drawing.preparedBy_ == this);
+  // A drawing of nothing is not worth putting off.
+  return drawing.output_.empty() ? 0 : roomLeft() / drawing.output_.size();
+}
+
 void Console::waitForKey(std::string_view prompt) {
   if (keyboardFd_ < 0) return;
   writeLine(prompt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class Console {
   // Draws what prepare() made on this console, with one call however many
   // items it holds.
   void draw(const PreparedDrawing& drawing);
+  // How many times `drawing` can be drawn before the console has to deliver
+  // what it holds, which lets a caller put off drawings and make them in one
+  // go without changing when output is delivered.
+  std::size_t drawsHeld(const PreparedDrawing& drawing) const noexcept;
 
   // Delivers everything written so far.
   virtual void flush() = 0;
@@ -76,6 +81,8 @@ class Console {
   // What drawing `items` puts out, in the form writePrepared() takes.
   virtual std::string outputOf(std::span<const ScreenItem> items) const = 0;
   virtual void writePrepared(std::string_view output) = 0;
+  // How many bytes of prepared output fit before output is delivered.
+  virtual std::size_t roomLeft() const noexcept = 0;
 
   int keyboardFd_;
 };

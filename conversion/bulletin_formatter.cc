@@ -5,9 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "system/byte_scan.h"
 
 namespace vorlant {
 namespace {
@@ -44,6 +42,38 @@ char* putBytes(char* out, std::string_view bytes) {
   return out + bytes.size();
 }
 
+// The bytes [from, from + length) of `bytes` and the `length` bytes at
+// `out`, seen as one block of N bytes at the start and one at the end, which
+// overlap: two fixed-size copies, with no call and no loop.
+template <std::size_t N>
+void putEnds(char* out, const char* from, std::size_t length) {
+  char first[N];
+  char last[N];
+  std::memcpy(first, from, N);
+  std::memcpy(last, from + length - N, N);
+  std::memcpy(out, first, N);
+  std::memcpy(out + length - N, last, N);
+}
+
+// putBytes() for the last column, a handful of bytes long as a rule.
+char* putShortBytes(char* out, std::string_view bytes) {
+  const std::size_t length = bytes.size();
+  if (length > 32) return putBytes(out, bytes);
+  if (length >= 16) {
+    putEnds<16>(out, bytes.data(), length);
+  } else if (length >= 8) {
+    putEnds<8>(out, bytes.data(), length);
+  } else if (length >= 4) {
+    putEnds<4>(out, bytes.data(), length);
+  } else if (length != 0) {
+    // One to three bytes: the first, the middle and the last cover them.
+    out[0] = bytes[0];
+    out[length / 2] = bytes[length / 2];
+    out[length - 1] = bytes[length - 1];
+  }
+  return out + length;
+}
+
 // Each fixed column of a line that reaches the last one, with its code. The
 // sizes are constants, so every copy compiles to a few plain moves: this is
 // the form most listing lines take.
@@ -56,28 +86,6 @@ char* putFixedColumns(char* out, const char* line) {
     return putFixedColumns<I + 1>(out + kCodeLength + column.length, line);
   }
   return out;
-}
-
-// How many blanks end `line`. Sixteen bytes are compared at a time: the count
-// differs from one entry to the next, and a loop over single bytes would
-// guess wrong where it stops.
-std::size_t trailingBlanks(std::string_view line) {
-  std::size_t end = line.size();
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  while (end >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + end - 16));
-    const unsigned others =
-        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))) & 0xFFFFu;
-    if (others != 0) {
-      const auto lastOther = static_cast<std::size_t>(31 - __builtin_clz(others));
-      return line.size() - (end - 16 + lastOther + 1);
-    }
-    end -= 16;
-  }
-#endif
-  while (end != 0 && line[end - 1] == ' ') --end;
-  return line.size() - end;
 }
 
 // Writes the six columns of a DataRow with their codes; returns one past the
@@ -95,30 +103,15 @@ char* putDataRow(char* out, std::string_view line) {
   if (line.size() > kLastColumnFirst) {
     // The last column loses the line's trailing blanks, and is empty when
     // they reach back into the columns before it.
-    const std::size_t kept = line.size() - trailingBlanks(line);
+    const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
     if (kept > kLastColumnFirst) {
-      out = putBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
+      out = putShortBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
     }
   }
   return out;
 }
 
 }  // namespace
-
-LineForm BulletinFormatter::decideForm(std::string_view line,
-                                       const LineHistory& history) const noexcept {
-  if (line.empty()) return LineForm::BlankLine;
-  if (line.front() == '=' || line.front() == '-') return LineForm::RuleLine;
-  if (line.front() == '*') return LineForm::TrailerBlock;
-
-  const LineHistory::LineStart previous = history.previous();
-  if (previous.beginsWith('=')) return LineForm::TextLine;
-  if (previous.isEmpty()) {
-    return history.thirdPrevious().beginsWith('=') ? LineForm::DataRow : LineForm::TextLine;
-  }
-  if (previous.beginsWith('\t')) return LineForm::TextLine;
-  return LineForm::DataRow;
-}
 
 std::size_t BulletinFormatter::render(LineForm form, std::string_view line,
                                       std::span<char> out) const noexcept {

@@ -23,7 +23,19 @@ enum class LineForm {
 class BulletinFormatter {
  public:
   // The form of `line`, given the lines read before it.
-  LineForm decideForm(std::string_view line, const LineHistory& history) const noexcept;
+  LineForm decideForm(std::string_view line, const LineHistory& history) const noexcept {
+    if (line.empty()) return LineForm::BlankLine;
+    if (line.front() == '=' || line.front() == '-') return LineForm::RuleLine;
+    if (line.front() == '*') return LineForm::TrailerBlock;
+
+    const LineHistory::LineStart previous = history.previous();
+    if (previous.beginsWith('=')) return LineForm::TextLine;
+    if (previous.isEmpty()) {
+      return history.thirdPrevious().beginsWith('=') ? LineForm::DataRow : LineForm::TextLine;
+    }
+    if (previous.beginsWith('\t')) return LineForm::TextLine;
+    return LineForm::DataRow;
+  }
 
   // The most bytes the rendering of a line of `length` bytes can take: the
   // line and a four-byte code for each of the six columns.

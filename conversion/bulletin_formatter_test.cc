@@ -271,6 +271,23 @@ TEST(RenderTest, DataRowColumnBoundaries) {
   }
 }
 
+// The last column whole, whatever its length, byte for byte in its order.
+TEST(RenderTest, LastColumnOfEveryLength) {
+  const std::string first65 = columnLabels(65);
+  const std::string coded65 = "@X0F" + repeat(34, '1') + "@X0B" + repeat(5, '2') + "@X09" +
+                              repeat(14, '3') + "@X0E" + repeat(7, '4') + "@X0D" + repeat(5, '5');
+  std::vector<RenderCase> rows;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string last;
+    for (std::size_t i = 0; i < length; ++i) last += static_cast<char>('a' + i % 26);
+    const std::string line = first65 + last + "  ";
+    std::string rendering = coded65 + "@X0C";
+    rendering += last;
+    rows.push_back({LineForm::DataRow, line, rendering});
+  }
+  expectRenderings(rows);
+}
+
 TEST(RenderTest, OnlyTheLastColumnLosesTrailingBlanks) {
   const std::string blanks65 = repeat(65, ' ');
   const std::string codedBlanks65 = "@X0F" + repeat(34, ' ') + "@X0B" + repeat(5, ' ') + "@X09" +

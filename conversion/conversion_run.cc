@@ -54,9 +54,13 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
 bool ConversionRun::convertListing() {
   do {
     throwIfStopRequested();
-    progress_.advance();
+    if (listing_->nextLineBuffered()) {
+      progress_.advance();
+    } else {
+      progress_.advanceBeforeWaiting();
+    }
     const std::string_view line = listing_->readLine();
-    checkForLineFeeds(line);
+    if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
     const LineForm form = formatter_.decideForm(line, history_);
     if (form == LineForm::TrailerBlock) {
       copyClosingBlock(line);

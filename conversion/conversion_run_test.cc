@@ -82,6 +82,9 @@ class RecordingConsole final : public Console {
     }
   }
 
+  // Holds nothing back: every drawing is recorded as it is made.
+  std::size_t roomLeft() const noexcept override { return 0; }
+
   bool display_;
 };
 

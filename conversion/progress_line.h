@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
@@ -9,31 +10,76 @@
 namespace vorlant {
 
 // The spinner and progress message on row 5, redrawn once per listing line.
+//
 // On a display, redraws closer together than kRedrawInterval are skipped,
 // since each would only replace the last; settle() then draws the latest
-// state, so the screen ends exactly as a redraw per line would leave it.
+// state, so the screen ends exactly as a redraw per line would leave it. The
+// clock is read every kLinesPerClockReading lines, and before every line that
+// may have to be waited for.
+//
+// A plain output keeps every redraw. They are put off for as long as the
+// console can hold them and then made in one go, which leaves the output and
+// the moments it is delivered exactly as a redraw per line would; settle()
+// makes those still put off.
 class ProgressLine {
  public:
   static constexpr std::chrono::milliseconds kRedrawInterval{40};
+  static constexpr int kLinesPerClockReading = 64;
 
   explicit ProgressLine(Console& console);
 
-  // Turns the spinner one step and redraws.
-  void advance();
+  // Turns the spinner one step and redraws, for a line that is in memory.
+  void advance() {
+    spinner_ = spinner_ % kPositions + 1;
+    if (skipsRedraws_) {
+      if (--linesUntilClockReading_ == 0) {
+        redrawIfDue();
+      } else {
+        latestDrawn_ = false;
+      }
+    } else if (redrawsPutOff_ < redrawsHeld_) {
+      ++redrawsPutOff_;
+    } else {
+      ++redrawsPutOff_;
+      drawPutOff();
+    }
+  }
 
-  // Draws the latest state if its redraw was skipped.
+  // advance() for a line that may have to be waited for: a display is
+  // brought up to date before the wait, if it is due.
+  void advanceBeforeWaiting() {
+    linesUntilClockReading_ = 1;
+    advance();
+  }
+
+  // Draws the latest state if its redraw was skipped, and every redraw that
+  // was put off.
   void settle();
 
  private:
+  static constexpr std::size_t kPositions = screen::kSpinner.size();
+  // Redraws a drawing of many passes holds, from the first position on.
+  static constexpr std::size_t kPassesPerRun = 32 * kPositions;
+
+  void redrawIfDue();
+  void drawPutOff();
   void draw();
 
   Console& console_;
   const bool skipsRedraws_;
-  // The spinner in each of its four positions, with the message beside it.
-  std::array<PreparedDrawing, screen::kSpinner.size()> states_;
-  int spinner_ = 0;  // 1 to 4 once running
+  // The spinner in each of its positions, with the message beside it.
+  std::array<PreparedDrawing, kPositions> states_;
+  // kPassesPerRun redraws in a row, the first with the spinner in its first
+  // position.
+  PreparedDrawing run_;
+  std::size_t spinner_ = 0;  // 1 to kPositions once running
+  // On a display:
   bool latestDrawn_ = true;
+  int linesUntilClockReading_ = 1;
   std::chrono::steady_clock::time_point nextRedraw_{};
+  // On a plain output: redraws put off, up to those the console can hold.
+  std::size_t redrawsPutOff_ = 0;
+  std::size_t redrawsHeld_ = 0;
 };
 
 }  // namespace vorlant

@@ -155,6 +155,8 @@ class StoppingConsole final : public Console {
     output_.append(output);
     if (++draws_ == stopAtDraw_) requestStop(SIGTERM);
   }
+  // Every drawing is made as it comes, so that each one is a pass of the run.
+  std::size_t roomLeft() const noexcept override { return 0; }
 
   std::size_t stopAtDraw_;
   std::size_t draws_ = 0;

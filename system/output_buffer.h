@@ -41,6 +41,9 @@ class OutputBuffer {
     return {data_.get() + end_, capacity_ - end_};
   }
 
+  // How many bytes fit before the buffer has to be written out.
+  std::size_t roomLeft() const noexcept { return capacity_ - end_; }
+
   // Keeps the first `length` bytes of the space room() handed out last.
   void commit(std::size_t length) noexcept {
     assert(length <= capacity_ - end_);

@@ -9,15 +9,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "system/byte_scan.h"
 #include "system/stop_request.h"
 #include "system/system_error.h"
-#include "textfile/byte_scan.h"
 #include "textfile/file_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
 
 namespace vorlant {
 namespace {
+
+using byte_scan::kCarriageReturn;
+using byte_scan::kNul;
 
 [[noreturn]] void throwLineTooLong() { throw std::system_error(TextFileError::kLineTooLong); }
 
@@ -44,7 +47,8 @@ TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::
       name_(name),
       blockSize_(blockSize),
       // Every byte is read before it is looked at: no need to clear them.
-      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)) {
+      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)),
+      found_(std::make_unique_for_overwrite<std::size_t[]>(kFoundCapacity)) {
   assembled_.reserve(kMaxLineLength);
 }
 
@@ -72,6 +76,7 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   next_ -= keepFrom;
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
+  nextFound_ = foundCount_ = 0;
   for (;;) {
     // Seen at every block, not only between lines: a line of NULs that never
     // ends holds no line to stop at.
@@ -116,111 +121,140 @@ void TextLineReader::findOrdinaryEnd() {
   ordinaryEnd_ = std::min(nextNul_, nextCtrlZ_);
 }
 
-std::string_view TextLineReader::finishLine(std::size_t segmentStart, std::size_t segmentEnd,
-                                            bool assembling) {
-  const std::size_t length = segmentEnd - segmentStart;
-  if (!assembling) {
-    if (length > kMaxLineLength) throwLineTooLong();
-    return {buffer_.get() + segmentStart, length};
+void TextLineReader::findLineEnds() {
+  assert(nextFound_ == foundCount_);
+  if (ordinaryEnd_ - next_ > end_ - next_) findOrdinaryEnd();
+  // A CR in the buffer's last byte may have its LF still to come.
+  const std::size_t to = std::min(ordinaryEnd_, end_ - 1);
+  nextFound_ = 0;
+  foundCount_ = 0;
+  lineFeedsFrom_ = next_;
+  if (next_ < to) {
+    const byte_scan::LineEnds ends =
+        byte_scan::findLineEnds(buffer_.get(), next_, to, found_.get(), kFoundCapacity);
+    foundCount_ = ends.count;
+    lineFeedsFrom_ = ends.lineFeedsFrom;
   }
-  if (assembled_.size() + length > kMaxLineLength) throwLineTooLong();
-  assembled_.append(buffer_.get() + segmentStart, length);
-  return assembled_;
 }
 
-std::string_view TextLineReader::readLine() try {
+std::string_view TextLineReader::readLineSlowly() try {
   if (atEnd()) throw std::system_error(TextFileError::kReadPastEnd);
+  if (nextFound_ == foundCount_) findLineEnds();
+  if (foundLineIsOrdinary()) return takeFoundLine();
 
-  // Most lines end in a CR, with an LF after it, inside the buffer and hold no
-  // NUL: the line is a view of the bytes before the CR. Where the buffer is
-  // known to hold no NUL or Ctrl-Z, a scan for the CR alone finds it. (The one
-  // comparison catches ordinaryEnd_ out of date on either side.)
-  if (ordinaryEnd_ - next_ > end_ - next_) findOrdinaryEnd();
-  const char* const base = buffer_.get();
-  const char* const begin = base + next_;
-  const char* const ordinaryEnd = base + ordinaryEnd_;
-  const char* const cr = findCarriageReturn(begin, ordinaryEnd);
-  if (cr != ordinaryEnd && base + end_ - cr >= 2 && (cr == begin || cr[-1] != kLineFeed)) {
-    next_ = static_cast<std::size_t>(cr + 1 - base) + (cr[1] == kLineFeed ? 1 : 0);
-    const auto length = static_cast<std::size_t>(cr - begin);
-    if (length > kMaxLineLength) throwLineTooLong();
-    ++linesRead_;
-    return {begin, length};
-  }
   const std::string_view line = readUnusualLine();
   ++linesRead_;
+  // What an unusual line holds is not looked into.
+  lineFeedsFrom_ = 0;
+  // The line may have run over line ends found before it.
+  while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;
   return line;
 } catch (const std::system_error& error) {
   failReading(error.code());
 }
 
 std::string_view TextLineReader::readUnusualLine() {
-  // The line is the bytes [segment, scan) of the buffer, after assembled_ when
-  // a NUL had to be cut out of it. Lines without NUL are handed out as views
-  // into the buffer; a line that runs past the buffer's end is moved to its
-  // front before more is read, so it stays in one piece.
-  std::size_t segment = next_;
-  std::size_t scan = next_;
-  bool assembling = false;
-  bool afterLineFeed = false;  // the data byte before `scan` is an LF of this line
+  Pieces line{.segment = next_, .scan = next_};
   assembled_.clear();
-
   for (;;) {
-    const char* base = buffer_.get();
-    const std::size_t stop =
-        static_cast<std::size_t>(findLineStop(base + scan, base + end_) - base);
-    if (stop != scan) afterLineFeed = base[stop - 1] == kLineFeed;
-
+    assert(line.segment <= line.scan && line.scan <= end_);
+    assert(line.assembling || assembled_.empty());
+    const std::size_t stop = findStop(line);
     if (stop == end_) {
-      if (assembling) {
-        finishLine(segment, end_, true);
-        next_ = end_;
-        segment = scan = 0;
-        if (refill(end_) == 0) break;
-      } else {
-        if (end_ - segment > kMaxLineLength) throwLineTooLong();
-        next_ = end_;
-        const bool gotMore = refill(segment) != 0;
-        segment = 0;
-        scan = next_;
-        if (!gotMore) break;
-      }
+      if (!readMore(line)) return endAtEndOfFile(line);
       continue;
     }
-
-    const char byte = base[stop];
-    if (byte == kNul) {
-      finishLine(segment, stop, true);
-      assembling = true;
-      afterLineFeed = false;
-      segment = scan = static_cast<std::size_t>(skipNuls(base + stop, base + end_) - base);
-      continue;
+    switch (buffer_[stop]) {
+      case kNul:
+        cutOutNuls(line, stop);
+        break;
+      case kCarriageReturn:
+        if (!line.afterLineFeed) return endAtCarriageReturn(line, stop);
+        keepCarriageReturn(line, stop);
+        break;
+      default:
+        assert(buffer_[stop] == kCtrlZ);
+        return endAtCtrlZ(line, stop);
     }
-    if (byte == kCarriageReturn && afterLineFeed) {
-      afterLineFeed = false;
-      scan = stop + 1;
-      continue;
-    }
-
-    // A line-ending CR, or a Ctrl-Z that stays unread and ends the data.
-    next_ = stop;
-    scan = stop;
-    if (byte == kCarriageReturn) {
-      next_ = stop + 1;
-      if (next_ < end_) {
-        if (buffer_[next_] == kLineFeed) ++next_;
-      } else {
-        skipLineFeed_ = true;
-      }
-    } else {
-      ended_ = true;
-    }
-    return finishLine(segment, scan, assembling);
   }
-  // Physical end of the file.
+}
+
+std::size_t TextLineReader::findStop(Pieces& line) const noexcept {
+  const char* const base = buffer_.get();
+  const auto stop =
+      static_cast<std::size_t>(byte_scan::findLineStop(base + line.scan, base + end_) - base);
+  if (stop != line.scan) line.afterLineFeed = base[stop - 1] == kLineFeed;
+  return stop;
+}
+
+bool TextLineReader::readMore(Pieces& line) {
+  next_ = end_;
+  if (line.assembling) {
+    // What is assembled no longer needs the buffer.
+    assemble(line.segment, end_);
+    line.segment = line.scan = 0;
+    return refill(end_) != 0;
+  }
+  // A line without NUL stays one view: it moves to the front of the buffer,
+  // and the next block is read behind it.
+  if (end_ - line.segment > kMaxLineLength) throwLineTooLong();
+  const bool gotMore = refill(line.segment) != 0;
+  line.segment = 0;
+  line.scan = next_;
+  return gotMore;
+}
+
+void TextLineReader::cutOutNuls(Pieces& line, std::size_t nul) {
+  assemble(line.segment, nul);
+  line.assembling = true;
+  // A NUL stands between an LF and a CR after it.
+  line.afterLineFeed = false;
+  const char* const base = buffer_.get();
+  line.segment = line.scan =
+      static_cast<std::size_t>(byte_scan::skipNuls(base + nul, base + end_) - base);
+}
+
+void TextLineReader::keepCarriageReturn(Pieces& line, std::size_t cr) noexcept {
+  // Only LFs directly before it make a CR part of the line.
+  line.afterLineFeed = false;
+  line.scan = cr + 1;
+}
+
+std::string_view TextLineReader::endAtCarriageReturn(const Pieces& line, std::size_t cr) {
+  next_ = cr + 1;
+  if (next_ == end_) {
+    skipLineFeed_ = true;  // its LF, if any, is not read yet
+  } else if (buffer_[next_] == kLineFeed) {
+    ++next_;
+  }
+  return finish(line, cr);
+}
+
+std::string_view TextLineReader::endAtCtrlZ(const Pieces& line, std::size_t ctrlZ) {
+  // The Ctrl-Z stays unread: the data has ended for good.
+  next_ = ctrlZ;
+  ended_ = true;
+  return finish(line, ctrlZ);
+}
+
+std::string_view TextLineReader::endAtEndOfFile(const Pieces& line) {
   ended_ = true;
   next_ = end_;
-  return finishLine(segment, scan, assembling);
+  return finish(line, line.scan);
+}
+
+std::string_view TextLineReader::finish(const Pieces& line, std::size_t end) {
+  if (!line.assembling) {
+    if (end - line.segment > kMaxLineLength) throwLineTooLong();
+    return {buffer_.get() + line.segment, end - line.segment};
+  }
+  assemble(line.segment, end);
+  return assembled_;
+}
+
+void TextLineReader::assemble(std::size_t begin, std::size_t end) {
+  if (assembled_.size() + (end - begin) > kMaxLineLength) throwLineTooLong();
+  assembled_.append(buffer_.get() + begin, end - begin);
 }
 
 }  // namespace vorlant

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
-#include "textfile/byte_scan.h"
 
 namespace vorlant {
 
@@ -23,7 +23,9 @@ namespace vorlant {
 // given to open() and, for readLine and atEnd, the number of the line being
 // read. A stop request (see system/stop_request.h) is seen before every block
 // is read, so that a read that waits for a slow listing, or one that never
-// ends, fails with EINTR within a block of it.
+// ends, fails with EINTR within a block of it. Once an operation has thrown,
+// the reader is only good for close(), identity(), linesRead() and its
+// destructor.
 class TextLineReader {
  public:
   static constexpr std::size_t kMaxLineLength = 32767;
@@ -44,18 +46,33 @@ class TextLineReader {
   // The next line without its line end. The view stays valid until the next
   // call of readLine, atEnd or close. Throws TextFileError::kReadPastEnd when
   // the reader has ended, kLineTooLong for a line over kMaxLineLength bytes.
-  std::string_view readLine();
+  std::string_view readLine() {
+    if (foundLineIsOrdinary()) return takeFoundLine();
+    return readLineSlowly();
+  }
 
   // True when no further line can be read: the next byte is missing or is a
   // Ctrl-Z. Consumes nothing that a line could hold.
   bool atEnd() {
-    // Asked once or twice per line: mostly the next byte is already buffered.
+    // Asked once or twice per line: mostly the next line end is known, or at
+    // least the next byte is already buffered.
+    if (nextFound_ != foundCount_) return false;
     if (!ended_ && !skipLineFeed_ && next_ != end_) {
       ended_ = buffer_[next_] == kCtrlZ;
       return ended_;
     }
     return lookAhead();
   }
+
+  // False when the line readLine returned last is known to hold no LF, true
+  // when it may: a rare line, which only a look at it can tell.
+  bool lastLineMayHoldLineFeeds() const noexcept {
+    return nextFound_ == 0 || found_[nextFound_ - 1] >= lineFeedsFrom_;
+  }
+
+  // True when the next line is known to be in memory already, so that
+  // reading it waits for nothing. False tells nothing either way.
+  bool nextLineBuffered() const noexcept { return nextFound_ != foundCount_; }
 
   void close();
 
@@ -77,12 +94,61 @@ class TextLineReader {
   // atEnd() for when more has to be read, or an LF skipped, before the next
   // byte can be seen.
   bool lookAhead();
-  // readLine() for a line that holds a NUL or a CR after an LF, or that runs
-  // past the bytes buffered so far.
-  std::string_view readUnusualLine();
+
+  // Most lines end in a CR, with an LF after it, inside the buffer, and hold
+  // no NUL: such a line is a view of the bytes before the CR. The CRs ahead
+  // are found all at once, and a line ending at one of them is ordinary
+  // unless an LF of the line comes just before it or it is too long.
+  bool foundLineIsOrdinary() const noexcept {
+    if (nextFound_ == foundCount_) return false;
+    const std::size_t cr = found_[nextFound_];
+    return cr - next_ <= kMaxLineLength && (cr == next_ || buffer_[cr - 1] != kLineFeed);
+  }
+  std::string_view takeFoundLine() noexcept {
+    const std::size_t cr = found_[nextFound_++];
+    const std::string_view line(buffer_.get() + next_, cr - next_);
+    next_ = cr + 1 + (buffer_[cr + 1] == kLineFeed ? 1 : 0);
+    ++linesRead_;
+    return line;
+  }
+  // readLine() when the next line end is not known to be ordinary.
+  std::string_view readLineSlowly();
+  // Finds the CRs after next_ up to the first NUL or Ctrl-Z, as many as
+  // found_ holds; the byte after each is buffered too.
+  void findLineEnds();
   // Brings ordinaryEnd_ up to date.
   void findOrdinaryEnd();
-  std::string_view finishLine(std::size_t segmentStart, std::size_t segmentEnd, bool assembling);
+
+  // A line read piece by piece: the bytes [segment, scan) of the buffer,
+  // after assembled_ once a NUL had to be cut out of it.
+  struct Pieces {
+    std::size_t segment;
+    std::size_t scan;
+    bool assembling = false;     // assembled_ holds the line's first pieces
+    bool afterLineFeed = false;  // the byte before `scan` is an LF of the line
+  };
+  // readLine() for a line that holds a NUL or a CR after an LF, or that runs
+  // past the bytes buffered so far: piece by piece, in the steps below.
+  std::string_view readUnusualLine();
+  // The next CR, NUL or Ctrl-Z from `line.scan` on; end_ when there is none.
+  std::size_t findStop(Pieces& line) const noexcept;
+  // The buffer ran out inside the line: keeps what it has and reads more.
+  // False at the end of the file.
+  bool readMore(Pieces& line);
+  void cutOutNuls(Pieces& line, std::size_t nul);
+  static void keepCarriageReturn(Pieces& line, std::size_t cr) noexcept;
+  std::string_view endAtCarriageReturn(const Pieces& line, std::size_t cr);
+  std::string_view endAtCtrlZ(const Pieces& line, std::size_t ctrlZ);
+  std::string_view endAtEndOfFile(const Pieces& line);
+  // The line's pieces so far and the bytes [line.segment, end) as one line.
+  std::string_view finish(const Pieces& line, std::size_t end);
+  // Moves the bytes [begin, end) behind the pieces in assembled_.
+  void assemble(std::size_t begin, std::size_t end);
+
+  static constexpr char kLineFeed = '\n';
+  static constexpr char kCtrlZ = '\x1a';
+  // Line ends found ahead at a time: enough to make finding them rare.
+  static constexpr std::size_t kFoundCapacity = 1024;
 
   FileDescriptor file_;
   FileIdentity identity_;
@@ -102,6 +168,13 @@ class TextLineReader {
   std::size_t nextNul_ = kOutOfDate;
   std::size_t nextCtrlZ_ = kOutOfDate;
   std::size_t ordinaryEnd_ = kOutOfDate;
+  // The CRs found ahead in buffer_, each with the byte after it buffered;
+  // found_[nextFound_] ends the next line. Emptied by every read.
+  std::unique_ptr<std::size_t[]> found_;
+  std::size_t nextFound_ = 0;
+  std::size_t foundCount_ = 0;
+  // Lines that end before this position hold no LF.
+  std::size_t lineFeedsFrom_ = 0;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them

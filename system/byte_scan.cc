@@ -1,0 +1,218 @@
+#include "system/byte_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace vorlant::byte_scan {
+namespace {
+
+#if defined(__SSE2__)
+
+constexpr std::size_t kStride = 16;
+
+__m128i load(const char* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// One bit for each of the sixteen bytes at `p` that equals `byte`.
+unsigned matches(const char* p, __m128i byte) noexcept {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), byte)));
+}
+
+#endif
+
+#if defined(__SSE2__)
+
+// The CRs and the LFs of the 64 bytes at a place, a bit for each.
+struct RoundMasks {
+  std::uint64_t carriageReturns;
+  std::uint64_t lineFeeds;
+};
+
+// Four strides a round, so that a round holds a line end or two. While there
+// is room for every CR a round can hold, positions are put out without
+// counting against the capacity; the last rounds count them. An LF whose
+// byte before is no CR is marked in `ends`.
+template <typename MasksAt>
+[[gnu::always_inline]] inline void findInRounds(MasksAt masksAt, const char* bytes,
+                                                std::size_t& from, std::size_t to,
+                                                std::size_t* found, std::size_t capacity,
+                                                LineEnds& ends) noexcept {
+  constexpr std::size_t kRound = 4 * kStride;
+  // Copies, which the stores into `found` cannot alias.
+  std::size_t at = from;
+  std::size_t count = 0;
+  std::uint64_t afterCr = at != 0 && bytes[at - 1] == kCarriageReturn ? 1 : 0;
+  std::uint64_t strayLineFeeds = 0;
+  const auto take = [&](RoundMasks masks) {
+    strayLineFeeds = masks.lineFeeds & ~(masks.carriageReturns << 1 | afterCr);
+    afterCr = masks.carriageReturns >> 63;
+    return masks.carriageReturns;
+  };
+  for (; to - at >= kRound && capacity - count >= kRound; at += kRound) {
+    for (std::uint64_t mask = take(masksAt(at)); mask != 0; mask &= mask - 1) {
+      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+    if (strayLineFeeds != 0) break;
+  }
+  while (strayLineFeeds == 0 && to - at >= kRound && count < capacity) {
+    std::uint64_t mask = take(masksAt(at));
+    for (; mask != 0 && count < capacity; mask &= mask - 1) {
+      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+    if (strayLineFeeds != 0) break;
+    if (mask == 0) {
+      at += kRound;
+    } else {
+      // A round cut short by the capacity is taken up again after its last CR.
+      at = found[count - 1] + 1;
+      afterCr = 1;
+    }
+  }
+  if (strayLineFeeds != 0) {
+    ends.lineFeedsFrom = at + static_cast<std::size_t>(__builtin_ctzll(strayLineFeeds));
+    at += kRound;
+  } else {
+    // What is left is searched without looking at its LFs.
+    ends.lineFeedsFrom = at;
+  }
+  from = at;
+  ends.count = count;
+}
+
+void findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_t* found,
+                  std::size_t capacity, LineEnds& ends) noexcept {
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const auto masksOf = [](const char* p, __m128i byte) {
+    return static_cast<std::uint64_t>(matches(p, byte)) |
+           static_cast<std::uint64_t>(matches(p + kStride, byte)) << kStride |
+           static_cast<std::uint64_t>(matches(p + 2 * kStride, byte)) << 2 * kStride |
+           static_cast<std::uint64_t>(matches(p + 3 * kStride, byte)) << 3 * kStride;
+  };
+  const auto masksAt = [bytes, cr, lf, masksOf](std::size_t round) {
+    return RoundMasks{masksOf(bytes + round, cr), masksOf(bytes + round, lf)};
+  };
+  findInRounds(masksAt, bytes, at, to, found, capacity, ends);
+}
+
+#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
+
+// Thirty-two bytes a stride where the processor has AVX2, which most that
+// run this do: half the instructions of SSE2 for the scan that reads every
+// byte of the listing.
+__attribute__((target("avx2"))) void findWithAvx2(const char* bytes, std::size_t& at,
+                                                  std::size_t to, std::size_t* found,
+                                                  std::size_t capacity, LineEnds& ends) noexcept {
+  // The lambda makes its own vectors, which the compiler hoists out of the
+  // loop: a vector passed by value would take a slower calling convention.
+  const auto masksAt = [bytes](std::size_t round) __attribute__((target("avx2"))) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round + 32));
+    const auto maskOf = [ low, high ](char byte) __attribute__((target("avx2"))) {
+      const __m256i all = _mm256_set1_epi8(byte);
+      return static_cast<std::uint64_t>(
+                 static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, all))))
+                 << 32 |
+             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, all)));
+    };
+    return RoundMasks{maskOf(kCarriageReturn), maskOf(kLineFeed)};
+  };
+  findInRounds(masksAt, bytes, at, to, found, capacity, ends);
+}
+
+bool hasAvx2() noexcept {
+  // Before main() the processor's features may not have been looked up yet.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+const bool kHasAvx2 = hasAvx2();
+
+#endif
+#endif
+
+}  // namespace
+
+LineEnds findLineEnds(const char* bytes, std::size_t from, std::size_t to, std::size_t* found,
+                      std::size_t capacity) noexcept {
+  LineEnds ends{.count = 0, .lineFeedsFrom = from};
+  std::size_t at = from;
+#if defined(__SSE2__)
+#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
+  if (kHasAvx2) {
+    findWithAvx2(bytes, at, to, found, capacity, ends);
+  } else {
+    findWithSse2(bytes, at, to, found, capacity, ends);
+  }
+#else
+  findWithSse2(bytes, at, to, found, capacity, ends);
+#endif
+#endif
+  // What is left after the last whole round, or everything on a processor
+  // without SSE2.
+  while (at < to && ends.count < capacity) {
+    const void* cr = std::memchr(bytes + at, kCarriageReturn, to - at);
+    if (cr == nullptr) break;
+    found[ends.count] = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+    at = found[ends.count++] + 1;
+  }
+  return ends;
+}
+
+const char* findLineStop(const char* begin, const char* end) noexcept {
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; end - p >= static_cast<std::ptrdiff_t>(kStride); p += kStride) {
+    const __m128i bytes = load(p);
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, nul)),
+                     _mm_cmpeq_epi8(bytes, ctrlZ));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + __builtin_ctz(mask);
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == kCarriageReturn || *p == kNul || *p == kCtrlZ) return p;
+  }
+  return end;
+}
+
+const char* skipNuls(const char* begin, const char* end) noexcept {
+  const char* p = begin;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  for (; end - p >= static_cast<std::ptrdiff_t>(kStride); p += kStride) {
+    const unsigned others = matches(p, nul) ^ 0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+  }
+#endif
+  while (p != end && *p == kNul) ++p;
+  return p;
+}
+
+std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
+  std::size_t end = bytes.size();
+#if defined(__SSE2__)
+  // From the back, sixteen bytes at a time: the count differs from one entry
+  // to the next, and a loop over single bytes would guess wrong where it stops.
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; end >= kStride; end -= kStride) {
+    const unsigned others = matches(bytes.data() + end - kStride, blank) ^ 0xFFFFu;
+    if (others != 0) {
+      const auto lastOther = static_cast<std::size_t>(31 - __builtin_clz(others));
+      return bytes.size() - (end - kStride + lastOther + 1);
+    }
+  }
+#endif
+  while (end != 0 && bytes[end - 1] == ' ') --end;
+  return bytes.size() - end;
+}
+
+}  // namespace vorlant::byte_scan
