@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "system/stop_request.h"
+
 namespace vorlant {
 namespace {
 
@@ -13,6 +15,8 @@ std::atomic<const TerminalModeGuard*> continuing{nullptr};
 static_assert(std::atomic<const TerminalModeGuard*>::is_always_lock_free);
 
 extern "C" void turnEchoOffAgain(int) {
+  // A run that is stopping has put the echo back for good.
+  if (stopRequested()) return;
   const int savedErrno = errno;
   if (const TerminalModeGuard* guard = continuing.load()) guard->reapply();
   errno = savedErrno;
@@ -29,6 +33,10 @@ EchoOffGuard::EchoOffGuard(int terminalFd) noexcept : noEcho_(terminalFd, ECHO) 
   action.sa_flags = SA_RESTART;
   action.sa_handler = turnEchoOffAgain;
   handling_ = ::sigaction(SIGCONT, &action, &savedContinueAction_) == 0;
+}
+
+void EchoOffGuard::putEchoBack() noexcept {
+  if (const TerminalModeGuard* guard = continuing.load()) guard->restore();
 }
 
 EchoOffGuard::~EchoOffGuard() {

@@ -18,6 +18,13 @@ class EchoOffGuard {
   EchoOffGuard& operator=(const EchoOffGuard&) = delete;
   ~EchoOffGuard();
 
+  // Puts the echo of the terminal that the guard of the moment keeps quiet
+  // back at once, for a run that is asked to stop: before the run writes
+  // anything that could keep it waiting, so that even a program killed then
+  // leaves a terminal that echoes. After a stop request a continue no longer
+  // turns the echo off. Async-signal-safe; does nothing without a guard.
+  static void putEchoBack() noexcept;
+
  private:
   TerminalModeGuard noEcho_;
   struct sigaction savedContinueAction_ {};

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "app/echo_off_guard.h"
 #include "system/stop_request.h"
 
 namespace vorlant {
@@ -17,6 +18,7 @@ volatile std::sig_atomic_t interrupterReady = 0;
 extern "C" void stopRun(int signalNumber) {
   const int savedErrno = errno;
   requestStop(signalNumber);
+  EchoOffGuard::putEchoBack();
   if (interrupterReady != 0) {
     const itimerspec repeatedly{{0, kInterruptNanoseconds}, {0, kInterruptNanoseconds}};
     ::timer_settime(interrupter, 0, &repeatedly, nullptr);

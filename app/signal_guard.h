@@ -17,7 +17,9 @@ namespace vorlant {
 //   slow device returns with EINTR and the run sees the request. One that
 //   only began to sleep after the handler ran is woken too: from the request
 //   on, a timer interrupts the process every few milliseconds (SIGALRM, with
-//   a handler that does nothing else), so no wait can miss the request.
+//   a handler that does nothing else), so no wait can miss the request. The
+//   handler also puts the terminal's echo back at once
+//   (EchoOffGuard::putEchoBack), before the run writes anything more.
 class SignalGuard {
  public:
   SignalGuard();

@@ -41,9 +41,11 @@ void TerminalModeGuard::reapply() const noexcept {
   ::tcsetattr(fd_, TCSANOW, &changed);
 }
 
-TerminalModeGuard::~TerminalModeGuard() {
+void TerminalModeGuard::restore() const noexcept {
   if (active_ && !inBackground(fd_)) ::tcsetattr(fd_, TCSANOW, &saved_);
 }
+
+TerminalModeGuard::~TerminalModeGuard() { restore(); }
 
 void waitForKeyPress(int keyboardFd) noexcept {
   const TerminalModeGuard singleKeys(keyboardFd, ECHO | ICANON);

@@ -24,6 +24,11 @@ class TerminalModeGuard {
   // background. Async-signal-safe.
   void reapply() const noexcept;
 
+  // Puts the saved mode back now, as the destructor will. Does nothing when
+  // the guard is not active or the process is in the background.
+  // Async-signal-safe.
+  void restore() const noexcept;
+
  private:
   int fd_;
   tcflag_t localFlagsOff_;

@@ -38,7 +38,9 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
                                              FileIdentity::ofDescriptor(STDOUT_FILENO)));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
-    closeFiles();
+    // A bulletin that could not be written out is tried once more, and the
+    // failure told, by the usage exit.
+    if (closeFiles().failed) return usageExit(RunOutcome::kFailed);
     if (!closingBlockCopied) return usageExit(RunOutcome::kListingEnded);
     progress_.settle();
     showCompletion();
@@ -96,32 +98,55 @@ void ConversionRun::writeRendered(LineForm form, std::string_view line) {
       [this, form, line](std::span<char> out) { return formatter_.render(form, line, out); });
 }
 
-void ConversionRun::closeFiles() {
+ConversionRun::Closing ConversionRun::closeFiles() noexcept {
+  Closing closing;
   if (listing_) {
-    listing_->close();
+    try {
+      listing_->close();
+    } catch (const std::exception& failure) {
+      // The listing was only read: nothing of the bulletin is lost with it.
+      noteFailure(failure);
+      closing.failed = true;
+    }
     listing_.reset();
   }
   if (bulletin_) {
-    // A failed close leaves the bulletin open with its unwritten lines, for
-    // the usage exit to try once more and report.
-    bulletin_->close();
-    bulletin_.reset();
+    try {
+      bulletin_->close();
+      bulletin_.reset();
+    } catch (const std::system_error& error) {
+      noteFailure(error);
+      closing.failed = true;
+      closing.bulletinFailure = error.code();
+    } catch (const std::exception& failure) {
+      noteFailure(failure);
+      closing.failed = true;
+    }
   }
+  return closing;
 }
 
 RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
   try {
     progress_.settle();
     showUsage();
+    // On the screen before the bulletin's last lines, which may take long.
+    console_.flush();
   } catch (const std::exception& failure) {
     // The screen itself is failing; the files still have to be closed.
     noteFailure(failure);
     outcome = RunOutcome::kFailed;
   }
-  if (!closeFilesForUsageExit()) outcome = RunOutcome::kFailed;
+  const Closing closing = closeFiles();
+  // What a failed close left open goes before anyone is asked for a key.
+  bulletin_.reset();
+  if (closing.failed) outcome = RunOutcome::kFailed;
+  if (!closing.bulletinFailure) return outcome;
   try {
-    console_.flush();
+    reportCloseFailure(*closing.bulletinFailure);
   } catch (const std::exception& failure) {
+    // Neither the bulletin nor the screen can be written: nothing is left to
+    // tell it with but the exit status.
     noteFailure(failure);
     outcome = RunOutcome::kFailed;
   }
@@ -138,38 +163,6 @@ void ConversionRun::noteFailure(const std::exception& failure) noexcept {
   } catch (const std::exception&) {
     // No memory even for the line: the exit status still tells.
   }
-}
-
-bool ConversionRun::closeFilesForUsageExit() noexcept {
-  bool closed = true;
-  try {
-    if (listing_) listing_->close();
-  } catch (const std::exception& failure) {
-    // The listing was only read: nothing of the bulletin is lost with it.
-    noteFailure(failure);
-    closed = false;
-  }
-  listing_.reset();
-  std::optional<std::error_code> bulletinFailure;
-  try {
-    if (bulletin_) bulletin_->close();
-  } catch (const std::system_error& error) {
-    noteFailure(error);
-    bulletinFailure = error.code();
-  } catch (const std::exception& failure) {
-    noteFailure(failure);
-    closed = false;
-  }
-  // What the failed close left open goes before anyone is asked for a key.
-  bulletin_.reset();
-  if (!bulletinFailure) return closed;
-  try {
-    reportCloseFailure(*bulletinFailure);
-  } catch (const std::exception&) {
-    // Neither the bulletin nor the screen can be written: nothing is left to
-    // tell it with but the exit status.
-  }
-  return false;
 }
 
 void ConversionRun::reportCloseFailure(const std::error_code& error) {

@@ -55,11 +55,18 @@ class ConversionRun {
   void copyClosingBlock(std::string_view starLine);
   // Renders `line` in `form` straight into the bulletin's buffer.
   void writeRendered(LineForm form, std::string_view line);
-  void closeFiles();
+  // What closing the files left to tell.
+  struct Closing {
+    bool failed = false;
+    // Why the bulletin's last lines could not be written out, when they
+    // could not: the one failure the usage exit reports on the screen.
+    std::optional<std::error_code> bulletinFailure;
+  };
+  // Closes the files that are open, the bulletin writing out its last lines,
+  // and notes what failed. A bulletin that cannot be written out stays open
+  // with those lines, so that a later call tries once more.
+  Closing closeFiles() noexcept;
   RunOutcome usageExit(RunOutcome outcome) noexcept;
-  // Closes both files on the way out and reports a bulletin that could not
-  // be written out; false when anything failed.
-  bool closeFilesForUsageExit() noexcept;
   void reportCloseFailure(const std::error_code& error);
   void showBanner();
   void showCompletion();

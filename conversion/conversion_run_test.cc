@@ -114,10 +114,11 @@ Calls passes(int count) {
   return calls;
 }
 
+// After the usage text: the message of a bulletin that could not be written
+// out, then the prompt for a key when one is asked for.
 Calls closeFailure(const std::string& message, bool asksForKey) {
   Calls calls{"line " + message, "flush"};
   if (asksForKey) calls.push_back("wait Hit any key to return to system");
-  calls.push_back("flush");
   return calls;
 }
 
@@ -209,7 +210,7 @@ TEST(ConversionRunCloseFailureTest, ReportsDiskFullAndAsksForAKey) {
   ConversionRun run(console);
 
   EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure("Disk full", true));
+  EXPECT_EQ(console.calls, banner() + passes(1) + usage() + closeFailure("Disk full", true));
 }
 
 TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
@@ -231,7 +232,7 @@ TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
 
   EXPECT_EQ(outcome, RunOutcome::kFailed);
   const std::string brokenPipe = std::generic_category().message(EPIPE);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usageLines() + closeFailure(brokenPipe, true));
+  EXPECT_EQ(console.calls, banner() + passes(1) + usage() + closeFailure(brokenPipe, true));
 }
 
 // A stop request ends the run at the next line, or before the next block of
@@ -255,7 +256,7 @@ TEST(ConversionRunStopTest, EndsAtTheNextLine) {
       {"in the closing block", "-0\r\n*1\r\n2\r\n3\r\n4\r\n5\r\n", "@/BULL", '/',
        banner() + passes(2) + usage(), "@X0A-0\r\n@X0B*1\r\n"},
       {"before a close failure", "-1\r\n-2\r\n-3\r\n", "/dev/full", '/',
-       banner() + passes(2) + usageLines() + closeFailure("Disk full", false), std::nullopt},
+       banner() + passes(2) + usage() + closeFailure("Disk full", false), std::nullopt},
   };
   for (const Case& c : cases) {
     struct WithdrawnAfterwards {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,8 +24,8 @@
 #include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_pipe.h"
 #include "tests/end_to_end/listing_samples.h"
-#include "tests/support/ignore_sigpipe.h"
 #include "tests/run_program/run_program.h"
+#include "tests/support/ignore_sigpipe.h"
 #include "tests/support/temp_directory.h"
 
 namespace vorlant::testing {
@@ -148,8 +149,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 bool echoes(const termios& mode) { return (mode.c_lflag & ECHO) != 0; }
 
-// A terminal paused with Ctrl-S takes no output at all: the stop gives up
-// the screen, puts the terminal's echo back and ends the program.
+// True while process `pid` exists and has not ended.
+bool isRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidField, name, state;
+  // The name is in parentheses; the program's has no blank.
+  return static_cast<bool>(stat >> pidField >> name >> state) && state != "Z";
+}
+
+// A terminal paused with Ctrl-S takes no output at all: the stop puts the
+// terminal's echo back at once, while the program still tries its screen for
+// a moment, then gives the screen up and ends the program.
 TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoBack) {
   const TempDirectory dir;
   ListingPipe listing(dir / kListingName);
@@ -166,6 +176,13 @@ TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoBack) {
   listing.write(samples::entries(1, 10));
   ASSERT_TRUE(waitUntilBlockedInWrite(session.pid(), STDOUT_FILENO, kHangLimit));
   session.sendSignal(SIGTERM);
+  const auto giveUp = std::chrono::steady_clock::now() + kHangLimit;
+  while (!echoes(session.terminalMode()) && isRunning(session.pid()) &&
+         std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_TRUE(echoes(session.terminalMode()));
+  EXPECT_TRUE(isRunning(session.pid())) << "the echo came back only at the end";
   const RunResult result = session.waitForExit();
 
   EXPECT_FALSE(result.timedOut);
