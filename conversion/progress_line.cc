@@ -24,12 +24,6 @@ std::array<ScreenItem, 2> itemsOf(std::size_t position) {
 
 ProgressLine::ProgressLine(Console& console)
     : console_(console), skipsRedraws_(console.isDisplay()) {
-  std::vector<ScreenItem> run;
-  for (std::size_t pass = 0; pass < kPassesPerRun; ++pass) {
-    const std::array<ScreenItem, 2> items = itemsOf(pass % kPositions);
-    run.insert(run.end(), items.begin(), items.end());
-  }
-  run_ = console_.prepare(run);
   for (std::size_t position = 0; position < kPositions; ++position) {
     states_[position] = console_.prepare(itemsOf(position));
   }
@@ -63,7 +57,8 @@ void ProgressLine::drawPutOff() {
   for (; count != 0 && position != 0; --count, position = (position + 1) % kPositions) {
     console_.draw(states_[position]);
   }
-  for (; count >= kPassesPerRun; count -= kPassesPerRun) console_.draw(run_);
+  if (count >= kPassesPerRun && !run_) prepareRun();
+  for (; count >= kPassesPerRun; count -= kPassesPerRun) console_.draw(*run_);
   for (; count != 0; --count, position = (position + 1) % kPositions) {
     console_.draw(states_[position]);
   }
@@ -71,6 +66,15 @@ void ProgressLine::drawPutOff() {
   for (const PreparedDrawing& state : states_) {
     redrawsHeld_ = std::min(redrawsHeld_, console_.drawsHeld(state));
   }
+}
+
+void ProgressLine::prepareRun() {
+  std::vector<ScreenItem> run;
+  for (std::size_t pass = 0; pass < kPassesPerRun; ++pass) {
+    const std::array<ScreenItem, 2> items = itemsOf(pass % kPositions);
+    run.insert(run.end(), items.begin(), items.end());
+  }
+  run_ = console_.prepare(run);
 }
 
 void ProgressLine::draw() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
@@ -63,6 +64,7 @@ class ProgressLine {
 
   void redrawIfDue();
   void drawPutOff();
+  void prepareRun();
   void draw();
 
   Console& console_;
@@ -70,8 +72,9 @@ class ProgressLine {
   // The spinner in each of its positions, with the message beside it.
   std::array<PreparedDrawing, kPositions> states_;
   // kPassesPerRun redraws in a row, the first with the spinner in its first
-  // position.
-  PreparedDrawing run_;
+  // position; prepared when that many are first put off, since a short
+  // listing never needs it.
+  std::optional<PreparedDrawing> run_;
   std::size_t spinner_ = 0;  // 1 to kPositions once running
   // On a display:
   bool latestDrawn_ = true;
