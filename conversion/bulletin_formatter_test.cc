@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,25 +11,32 @@
 #include "conversion/line_history.h"
 
 namespace vorlant {
+
+// How a failed expectation shows a form: by its name.
+void PrintTo(LineForm form, std::ostream* out) {
+  switch (form) {
+    case LineForm::BlankLine:
+      *out << "BlankLine";
+      return;
+    case LineForm::RuleLine:
+      *out << "RuleLine";
+      return;
+    case LineForm::TextLine:
+      *out << "TextLine";
+      return;
+    case LineForm::DataRow:
+      *out << "DataRow";
+      return;
+    case LineForm::TrailerBlock:
+      *out << "TrailerBlock";
+      return;
+  }
+  *out << "LineForm(" << static_cast<int>(form) << ")";
+}
+
 namespace {
 
 using namespace std::string_literals;
-
-const char* nameOf(LineForm form) {
-  switch (form) {
-    case LineForm::BlankLine:
-      return "BlankLine";
-    case LineForm::RuleLine:
-      return "RuleLine";
-    case LineForm::TextLine:
-      return "TextLine";
-    case LineForm::DataRow:
-      return "DataRow";
-    case LineForm::TrailerBlock:
-      return "TrailerBlock";
-  }
-  return "?";
-}
 
 // The history after the lines before the current one, oldest first.
 LineHistory historyOf(const std::vector<std::string>& before) {
@@ -46,7 +54,7 @@ struct FormCase {
 void expectForms(const std::vector<FormCase>& rows) {
   const BulletinFormatter formatter;
   for (const FormCase& row : rows) {
-    EXPECT_STREQ(nameOf(formatter.decideForm(row.line, historyOf(row.before))), nameOf(row.form))
+    EXPECT_EQ(formatter.decideForm(row.line, historyOf(row.before)), row.form)
         << ::testing::PrintToString(row.line) << " after " << ::testing::PrintToString(row.before);
   }
 }
@@ -166,14 +174,12 @@ TEST(DecideFormTest, FormsOfWholeListings) {
   const BulletinFormatter formatter;
   for (const Row& row : rows) {
     LineHistory history;
-    std::vector<std::string> forms;
+    std::vector<LineForm> forms;
     for (const std::string& line : row.listing) {
-      forms.push_back(nameOf(formatter.decideForm(line, history)));
+      forms.push_back(formatter.decideForm(line, history));
       history.shift(line);
     }
-    std::vector<std::string> expected;
-    for (const LineForm form : row.forms) expected.push_back(nameOf(form));
-    EXPECT_EQ(forms, expected) << ::testing::PrintToString(row.listing);
+    EXPECT_EQ(forms, row.forms) << ::testing::PrintToString(row.listing);
   }
 }
 
@@ -196,7 +202,7 @@ std::string rendered(LineForm form, std::string_view line) {
 void expectRenderings(const std::vector<RenderCase>& rows) {
   for (const RenderCase& row : rows) {
     EXPECT_EQ(rendered(row.form, row.line), row.rendered)
-        << nameOf(row.form) << " " << ::testing::PrintToString(row.line);
+        << ::testing::PrintToString(row.form) << " " << ::testing::PrintToString(row.line);
   }
 }
 

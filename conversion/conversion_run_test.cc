@@ -310,16 +310,23 @@ TEST(ConversionRunDisplayTest, LastPassIsDrawnBeforeTheFinalText) {
 
     const Calls& calls = console.calls;
     const Calls firstPass = pass('|') + Calls(1, "flush");
-    ASSERT_GE(calls.size(), banner().size() + firstPass.size()) << c.lines;
-    EXPECT_EQ(Calls(calls.begin() + 7, calls.begin() + 7 + 7), firstPass) << c.lines;
+    const auto passSize = static_cast<std::ptrdiff_t>(firstPass.size() - 1);
+    const auto afterBanner = calls.begin() + static_cast<std::ptrdiff_t>(banner().size());
+    ASSERT_GE(calls.end() - afterBanner, passSize + 1) << c.lines;
+    EXPECT_EQ(Calls(afterBanner, afterBanner + passSize + 1), firstPass) << c.lines;
     const Calls ending = c.closingBlock ? completion() : usage();
     const Calls lastPass = pass(testing::plain::spinner(c.lines - 1));
-    const auto lastDraw = std::find(calls.rbegin(), calls.rend(), "move 5,4");
-    ASSERT_NE(lastDraw, calls.rend()) << c.lines;
-    // The last redraw: its spinner, its message, and then only the ending.
-    const auto drawStart = lastDraw.base() - 4;
-    EXPECT_EQ(Calls(drawStart, drawStart + 6), lastPass) << c.lines;
-    Calls rest(drawStart + 6, calls.end());
+    // Only a pass moves to the message's place: the last such move is the
+    // last redraw's, which begins that many calls before it.
+    const std::string messageMove = "move " + std::to_string(screen::kProgressRow) + "," +
+                                    std::to_string(screen::kProgressMessageColumn);
+    const auto movesBefore =
+        std::find(lastPass.begin(), lastPass.end(), messageMove) - lastPass.begin();
+    const auto lastMove = std::find(calls.rbegin(), calls.rend(), messageMove);
+    ASSERT_NE(lastMove, calls.rend()) << c.lines;
+    const auto drawStart = lastMove.base() - 1 - movesBefore;
+    EXPECT_EQ(Calls(drawStart, drawStart + passSize), lastPass) << c.lines;
+    Calls rest(drawStart + passSize, calls.end());
     rest.erase(std::remove(rest.begin(), rest.end(), "flush"), rest.end());
     Calls endingWithoutFlush = ending;
     endingWithoutFlush.pop_back();
