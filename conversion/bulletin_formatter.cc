@@ -113,8 +113,8 @@ char* putDataRow(char* out, std::string_view line) {
 
 }  // namespace
 
-std::size_t BulletinFormatter::render(LineForm form, std::string_view line,
-                                      std::span<char> out) const noexcept {
+std::size_t BulletinFormatter::renderCoded(LineForm form, std::string_view line,
+                                           std::span<char> out) noexcept {
   assert(out.size() >= longestRendering(line.size()));
   char* const begin = out.data();
   char* end = begin;

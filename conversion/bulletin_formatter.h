@@ -46,7 +46,16 @@ class BulletinFormatter {
   // Puts the bulletin text for `line` in `form`, without line end, at the
   // start of `out`, which must hold at least longestRendering(line.size())
   // bytes; returns how many bytes it put there.
-  std::size_t render(LineForm form, std::string_view line, std::span<char> out) const noexcept;
+  std::size_t render(LineForm form, std::string_view line, std::span<char> out) const noexcept {
+    // An empty line renders as nothing: no call for it.
+    if (form == LineForm::BlankLine) return 0;
+    return renderCoded(form, line, out);
+  }
+
+ private:
+  // render() for the forms that put codes out.
+  static std::size_t renderCoded(LineForm form, std::string_view line,
+                                 std::span<char> out) noexcept;
 };
 
 }  // namespace vorlant
