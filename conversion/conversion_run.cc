@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <exception>
 #include <iterator>
@@ -22,8 +23,10 @@ bool isDiskFull(const std::error_code& error) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(Console& console, std::size_t listingBlockSize)
-    : console_(console), listingBlockSize_(listingBlockSize), progress_(console) {}
+ConversionRun::ConversionRun(Console& console, RunSizes sizes)
+    : console_(console), sizes_(sizes), progress_(console) {
+  assert(sizes.bulletinBuffer >= RunSizes::kMinBulletinBuffer);
+}
 
 RunOutcome ConversionRun::run(std::string_view commandText) {
   try {
@@ -31,11 +34,12 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     showBanner();
     const FileNames names = cutFileNames(commandText);
     listingName_ = names.listing;
-    listing_.emplace(TextLineReader::open(names.listing, listingBlockSize_));
+    listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock));
     // The screen's text goes to standard output: a bulletin there would hold
     // both.
     bulletin_.emplace(TextLineWriter::create(names.bulletin, listing_->identity(),
-                                             FileIdentity::ofDescriptor(STDOUT_FILENO)));
+                                             FileIdentity::ofDescriptor(STDOUT_FILENO),
+                                             sizes_.bulletinBuffer));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
     // A bulletin that could not be written out is tried once more, and the

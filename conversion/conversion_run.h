@@ -29,17 +29,25 @@ enum class RunOutcome {
 // and ends in the usage text; run() itself does not throw. What failed is
 // never drawn on the screen: it is kept, with warnings about the listing, for
 // standard error.
+// How much a run reads of the listing and writes of the bulletin at a time.
+// Nothing it does depends on them; tests choose small ones, so that short
+// listings reach the ends of blocks and a run sets up little.
+struct RunSizes {
+  std::size_t listingBlock = TextLineReader::kDefaultBlockSize;
+  // At least kMinBulletinBuffer: the longest line, rendered, must fit.
+  std::size_t bulletinBuffer = TextLineWriter::kDefaultBufferSize;
+  static constexpr std::size_t kMinBulletinBuffer =
+      BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength) + 2;
+};
+
 class ConversionRun {
  public:
   // Lines that the closing block copies after its "*" line.
   static constexpr int kClosingBlockLines = 4;
 
   // A stop request (system/stop_request.h) ends the run through the usage
-  // exit, at the next line or block of the listing at the latest. The
-  // listing is read in blocks of `listingBlockSize` bytes (tests choose tiny
-  // ones to reach the ends of blocks with small listings).
-  explicit ConversionRun(Console& console,
-                         std::size_t listingBlockSize = TextLineReader::kDefaultBlockSize);
+  // exit, at the next line or block of the listing at the latest.
+  explicit ConversionRun(Console& console, RunSizes sizes = {});
 
   // `commandText` is the command line after the program name. A run is made
   // once per object.
@@ -77,7 +85,7 @@ class ConversionRun {
   void checkForLineFeeds(std::string_view line);
 
   Console& console_;
-  const std::size_t listingBlockSize_;
+  const RunSizes sizes_;
   ProgressLine progress_;
   BulletinFormatter formatter_;
   LineHistory history_;

@@ -159,18 +159,24 @@ struct RunCase {
 
 class ConversionRunTest : public ::testing::TestWithParam<RunCase> {};
 
+// The same with the default sizes and with the smallest a run takes: a block
+// of one byte, so that every line crosses the end of a block.
 TEST_P(ConversionRunTest, ScreenOutcomeAndBulletin) {
   const RunCase& c = GetParam();
-  const TempDirectory dir;
-  if (c.listing) testing::writeFile(dir / "LIST", *c.listing);
-  RecordingConsole console;
-  ConversionRun run(console);
+  for (const RunSizes sizes :
+       {RunSizes{}, RunSizes{.listingBlock = 1, .bulletinBuffer = RunSizes::kMinBulletinBuffer}}) {
+    SCOPED_TRACE(::testing::Message() << "blocks of " << sizes.listingBlock);
+    const TempDirectory dir;
+    if (c.listing) testing::writeFile(dir / "LIST", *c.listing);
+    RecordingConsole console;
+    ConversionRun run(console, sizes);
 
-  EXPECT_EQ(run.run(inDirectory(c.commandText, dir)), c.outcome);
-  EXPECT_EQ(console.calls, c.calls);
-  EXPECT_EQ(contentsIfAny(dir / "BULL"), c.bulletin);
-  if (c.listing) {
-    EXPECT_EQ(testing::readFile(dir / "LIST"), *c.listing);
+    EXPECT_EQ(run.run(inDirectory(c.commandText, dir)), c.outcome);
+    EXPECT_EQ(console.calls, c.calls);
+    EXPECT_EQ(contentsIfAny(dir / "BULL"), c.bulletin);
+    if (c.listing) {
+      EXPECT_EQ(testing::readFile(dir / "LIST"), *c.listing);
+    }
   }
 }
 

@@ -123,11 +123,11 @@ void checkBulletinShape(std::string_view bulletin, std::string_view listing) {
   }
 }
 
-// The screen of a run cut short after `passes` passes, ending in the usage
-// text and then `reason`.
-std::string cutShortScreen(std::size_t passes, std::string_view reason = {}) {
-  return testing::plain::banner() + testing::plain::passes(static_cast<int>(passes)) +
-         testing::plain::usage() + std::string(reason);
+// True when `screen` is that of a run cut short after `passes` passes: the
+// usage text and then `reason`.
+bool isCutShortScreen(std::string_view screen, std::size_t passes, std::string_view reason = {}) {
+  return testing::plain::isScreen(screen, static_cast<int>(passes),
+                                  testing::plain::usage() + std::string(reason));
 }
 
 // Plain output kept in memory, which asks for a stop when it draws the
@@ -185,7 +185,7 @@ enum class Mode { kAsItIs, kStop, kWriteFault };
 
 struct Input {
   Mode mode = Mode::kAsItIs;
-  std::size_t blockSize = 1;
+  RunSizes sizes;
   std::uint32_t parameter = 0;  // the mode's own bytes, least significant first
   std::string_view listing;
 };
@@ -202,7 +202,10 @@ Input inputOf(const std::uint8_t* data, std::size_t size) {
     input.parameter |= std::uint32_t{data[1 + i]} << (8 * i);
   }
   input.listing = bytesAfter(data, size, 1 + parameterBytes);
-  input.blockSize = blockSizeFor(how & 0x3Fu, input.listing.size());
+  // The smallest bulletin buffer a run takes: setting up a large one costs
+  // more than a short run.
+  input.sizes = {.listingBlock = blockSizeFor(how & 0x3Fu, input.listing.size()),
+                 .bulletinBuffer = RunSizes::kMinBulletinBuffer};
   return input;
 }
 
@@ -210,7 +213,7 @@ void checkCompleteRun(RunOutcome outcome, const ExpectedConversion& expected,
                       std::string_view bulletin, std::string_view screen) {
   check(outcome == expectedOutcome(expected.ending), "the run ends the way the listing says");
   check(bulletin == expected.bulletin, "the bulletin holds exactly the lines the rules give");
-  check(screen == testing::expectedPlainScreen(expected),
+  check(testing::isExpectedPlainScreen(screen, expected),
         "the screen shows the banner, a pass per line and the ending");
 }
 
@@ -218,7 +221,7 @@ void runAsItIs(const Input& input, const ExpectedConversion& expected) {
   Files& f = files();
   f.screen.rewind();
   // The bulletin of the previous input stays: a run must empty it first.
-  ConversionRun run(f.console, input.blockSize);
+  ConversionRun run(f.console, input.sizes);
   const RunOutcome outcome = run.run(f.commandText);
   const std::string bulletin = f.bulletin.contents();
   checkBulletinShape(bulletin, input.listing);
@@ -231,7 +234,7 @@ void runStopped(const Input& input, const ExpectedConversion& expected) {
   const std::string before = stopAtPass == 0 ? f.bulletin.contents() : std::string();
   StoppingConsole console(stopAtPass);
   if (stopAtPass == 0) requestStop(SIGTERM);
-  ConversionRun run(console, input.blockSize);
+  ConversionRun run(console, input.sizes);
   const RunOutcome outcome = run.run(f.commandText);
   withdrawStopRequest();
   const std::string bulletin = f.bulletin.contents();
@@ -239,7 +242,7 @@ void runStopped(const Input& input, const ExpectedConversion& expected) {
   if (stopAtPass == 0) {
     check(outcome == RunOutcome::kFailed, "a run stopped before it begins fails");
     check(bulletin == before, "a run stopped before it begins leaves the bulletin as it was");
-    check(console.output() == cutShortScreen(0), "a run stopped at once shows the usage text");
+    check(isCutShortScreen(console.output(), 0), "a run stopped at once shows the usage text");
     return;
   }
   if (stopAtPass > expected.passes) {
@@ -261,7 +264,7 @@ void runStopped(const Input& input, const ExpectedConversion& expected) {
   };
   check(bulletin == linesUpTo(stopAtPass - 1) || bulletin == linesUpTo(stopAtPass),
         "a stopped run's bulletin holds the lines before the stop, whole, and nothing else");
-  check(console.output() == cutShortScreen(stopAtPass),
+  check(isCutShortScreen(console.output(), stopAtPass),
         "a stopped run shows the passes up to the stop and then the usage text");
 }
 
@@ -273,7 +276,7 @@ void runWithFailingWrites(const Input& input, const ExpectedConversion& expected
   check(::fstat(f.bulletin.fd(), &status) == 0, "the bulletin can be told by its inode");
   writeFault = {true, status.st_dev, status.st_ino, failFrom, error};
   f.screen.rewind();
-  ConversionRun run(f.console, input.blockSize);
+  ConversionRun run(f.console, input.sizes);
   const RunOutcome outcome = run.run(f.commandText);
   writeFault.armed = false;
   const std::string bulletin = f.bulletin.contents();
@@ -290,9 +293,10 @@ void runWithFailingWrites(const Input& input, const ExpectedConversion& expected
       (error == ENOSPC ? std::string("Disk full") : std::generic_category().message(error)) +
       "\r\n";
   const std::size_t passBytes = testing::plain::passes(1).size();
-  const std::size_t fixedBytes = cutShortScreen(0, reason).size();
+  const std::size_t fixedBytes =
+      testing::plain::banner().size() + testing::plain::usage().size() + reason.size();
   const std::size_t passes = (screen.size() - std::min(screen.size(), fixedBytes)) / passBytes;
-  check(passes <= expected.passes && screen == cutShortScreen(passes, reason),
+  check(passes <= expected.passes && isCutShortScreen(screen, passes, reason),
         "the screen shows the passes up to the failure, the usage text and why");
 }
 

@@ -42,7 +42,8 @@ void lockForThisRun(int fd) {
 }  // namespace
 
 TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing,
-                                      std::optional<FileIdentity> standardOutput) try {
+                                      std::optional<FileIdentity> standardOutput,
+                                      std::size_t bufferSize) try {
   const std::string path = resolveNameForCreate(name);
   throwIfStopRequested();
   // Opened without O_TRUNC: whether the file may be emptied is only known once
@@ -63,13 +64,13 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throwIfStopRequested();
     if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
   }
-  return TextLineWriter(std::move(file), name);
+  return TextLineWriter(std::move(file), name, bufferSize);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
-TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name)
-    : file_(std::move(file)), name_(name), buffer_(file_.get()) {}
+TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize)
+    : file_(std::move(file)), name_(name), buffer_(file_.get(), bufferSize) {}
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
 

@@ -34,9 +34,14 @@ class TextLineWriter {
   // fails with kInUse and leaves it alone. Devices and FIFOs are not locked.
   // A stop request (system/stop_request.h) made before the file is emptied
   // fails create() and leaves the file as it was.
+  //
+  // Lines are written out `bufferSize` bytes at a time, the last ones on
+  // close(); a rendered line (see writeLine) must fit in the buffer.
+  static constexpr std::size_t kDefaultBufferSize = OutputBuffer::kDefaultCapacity;
   static TextLineWriter create(std::string_view name,
                                std::optional<FileIdentity> listing = std::nullopt,
-                               std::optional<FileIdentity> standardOutput = std::nullopt);
+                               std::optional<FileIdentity> standardOutput = std::nullopt,
+                               std::size_t bufferSize = kDefaultBufferSize);
 
   TextLineWriter(TextLineWriter&&) noexcept = default;
   TextLineWriter& operator=(TextLineWriter&&) = delete;
@@ -56,8 +61,8 @@ class TextLineWriter {
   // Writes the line that `render` puts straight into the buffer, which saves
   // the copy of a line made only to be written. `render(std::span<char> out)`
   // gets room for `maxLength` bytes and returns how many it put there. Throws
-  // std::length_error for a `maxLength` beyond kMaxRenderedLength, before
-  // render is called.
+  // std::length_error for a `maxLength` beyond the buffer size less the line
+  // end (kMaxRenderedLength for the default size), before render is called.
   template <typename Render>
   void writeLine(std::size_t maxLength, Render&& render) {
     std::span<char> room;
@@ -72,7 +77,7 @@ class TextLineWriter {
     room[length + 1] = kLineEnd[1];
     buffer_.commit(length + kLineEnd.size());
   }
-  static constexpr std::size_t kMaxRenderedLength = OutputBuffer::kDefaultCapacity - 2;
+  static constexpr std::size_t kMaxRenderedLength = kDefaultBufferSize - 2;
 
   // Writes out the buffer, then closes the file. When writing out fails, the
   // file stays open with the unwritten lines, so a later close() tries again.
@@ -81,7 +86,7 @@ class TextLineWriter {
   bool isOpen() const noexcept { return file_.isOpen(); }
 
  private:
-  TextLineWriter(FileDescriptor file, std::string_view name);
+  TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize);
   void writeOutQuietly() noexcept;
   [[noreturn]] void failWriting(std::error_code code) const;
 

@@ -88,10 +88,10 @@ ExpectedConversion expectConversion(std::string_view listing) {
   }
 }
 
-std::string expectedPlainScreen(const ExpectedConversion& expected) {
+bool isExpectedPlainScreen(std::string_view screen, const ExpectedConversion& expected) {
   const bool completed = expected.ending == ExpectedConversion::Ending::kClosingBlock;
-  return plain::banner() + plain::passes(static_cast<int>(expected.passes)) +
-         (completed ? plain::completion() : plain::usage());
+  return plain::isScreen(screen, static_cast<int>(expected.passes),
+                         completed ? plain::completion() : plain::usage());
 }
 
 }  // namespace vorlant::testing

@@ -25,7 +25,8 @@ struct ExpectedConversion {
 // closing block of the "*" line and the four after it.
 ExpectedConversion expectConversion(std::string_view listing);
 
-// What the run shows on an output that is not a display for that conversion.
-std::string expectedPlainScreen(const ExpectedConversion& expected);
+// True when `screen` is what the run shows on an output that is not a
+// display for that conversion.
+bool isExpectedPlainScreen(std::string_view screen, const ExpectedConversion& expected);
 
 }  // namespace vorlant::testing

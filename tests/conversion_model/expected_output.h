@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What vorlant writes to an output that is not a display: each text of its
 // screen as one CR LF line, in the order drawn.
@@ -14,5 +15,9 @@ char spinner(int pass);
 std::string passes(int count);
 std::string completion();
 std::string usage();
+
+// True when `screen` is banner() + passes(count) + `ending`, told without
+// putting that text together.
+bool isScreen(std::string_view screen, int count, std::string_view ending);
 
 }  // namespace vorlant::testing::plain
