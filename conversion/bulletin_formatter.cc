@@ -1,5 +1,6 @@
 #include "conversion/bulletin_formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -88,10 +89,46 @@ char* putFixedColumns(char* out, const char* line) {
   return out;
 }
 
+// putFixedColumns() in blocks of kBlock bytes, each column's last block
+// running over into the place of what follows, which is written after it:
+// fewer and wider copies, for a line long enough that no block reads past
+// its end.
+constexpr std::size_t kBlock = 16;
+constexpr std::size_t blocksOf(const Column& column) {
+  return (column.length + kBlock - 1) / kBlock;
+}
+// The shortest line whose every block lies within it.
+constexpr std::size_t kWideLine = [] {
+  std::size_t end = 0;
+  for (const Column& column : kFixedColumns) {
+    end = std::max(end, column.first + blocksOf(column) * kBlock);
+  }
+  return end;
+}();
+// The last block written ends within the room of the shortest such line.
+static_assert(kFixedColumns.size() * kCodeLength + kFixedColumns.back().first +
+                  blocksOf(kFixedColumns.back()) * kBlock <=
+              BulletinFormatter::longestRendering(kWideLine));
+
+template <std::size_t I = 0>
+char* putFixedColumnsInBlocks(char* out, const char* line) {
+  if constexpr (I < kFixedColumns.size()) {
+    constexpr Column column = kFixedColumns[I];
+    std::memcpy(out, column.code.data(), kCodeLength);
+    for (std::size_t block = 0; block < blocksOf(column); ++block) {
+      std::memcpy(out + kCodeLength + block * kBlock, line + column.first + block * kBlock, kBlock);
+    }
+    return putFixedColumnsInBlocks<I + 1>(out + kCodeLength + column.length, line);
+  }
+  return out;
+}
+
 // Writes the six columns of a DataRow with their codes; returns one past the
 // last byte written.
 char* putDataRow(char* out, std::string_view line) {
-  if (line.size() >= kLastColumnFirst) {
+  if (line.size() >= kWideLine) {
+    out = putFixedColumnsInBlocks(out, line.data());
+  } else if (line.size() >= kLastColumnFirst) {
     out = putFixedColumns(out, line.data());
   } else {
     for (const Column& column : kFixedColumns) {
