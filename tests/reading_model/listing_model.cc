@@ -1,5 +1,7 @@
 #include "tests/reading_model/listing_model.h"
 
+#include <algorithm>
+
 namespace vorlant::testing {
 namespace {
 
@@ -8,6 +10,11 @@ constexpr char kLf = '\n';
 constexpr char kCtrlZ = '\x1a';
 
 }  // namespace
+
+ListingModel::ListingModel(std::string_view bytes) : bytes_(bytes) {
+  // Room for the longest line the bytes can give, taken once.
+  line_.reserve(std::min(bytes.size(), kMaxLineLength + 1));
+}
 
 bool ListingModel::atEnd() const noexcept {
   return next_ == bytes_.size() || bytes_[next_] == kCtrlZ;
@@ -27,7 +34,7 @@ std::optional<std::string_view> ListingModel::readLine() {
   for (; next_ != bytes_.size() && bytes_[next_] != kCtrlZ; ++next_) {
     const char byte = bytes_[next_];
     if (byte == '\0') {
-      line_.append(bytes_.substr(kept, next_ - kept));
+      line_.append(bytes_.data() + kept, next_ - kept);
       kept = next_ + 1;
       lastWasLineFeed = false;
     } else if (byte == kCr && !lastWasLineFeed) {
@@ -36,7 +43,7 @@ std::optional<std::string_view> ListingModel::readLine() {
       lastWasLineFeed = byte == kLf;
     }
   }
-  line_.append(bytes_.substr(kept, next_ - kept));
+  line_.append(bytes_.data() + kept, next_ - kept);
   if (next_ != bytes_.size() && bytes_[next_] == kCr) {
     ++next_;
     if (next_ < bytes_.size() && bytes_[next_] == kLf) ++next_;

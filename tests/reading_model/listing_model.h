@@ -19,7 +19,7 @@ class ListingModel {
 
   enum class Failure { kNone, kReadPastEnd, kLineTooLong };
 
-  explicit ListingModel(std::string_view bytes) noexcept : bytes_(bytes) {}
+  explicit ListingModel(std::string_view bytes);
 
   // No byte left, or the next one is a Ctrl-Z.
   bool atEnd() const noexcept;
