@@ -89,6 +89,18 @@ void expectCleanOutput(const std::string& output, const ScreenGrid& screen) {
   EXPECT_EQ(screen.unknown(), std::vector<std::string>{});
 }
 
+// A run that copied the sample's closing block of four lines: " Done!" on row
+// 5 below the banner, nothing under it, and the whole bulletin written.
+void expectCompletedRun(const RunResult& result, const std::string& bulletin) {
+  const ScreenGrid screen = screenOf(result.output);
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  EXPECT_EQ(screen.text(5), "  Done!");
+  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
+  expectCleanOutput(result.output, screen);
+  EXPECT_EQ(bulletin, samples::withClosingBlockBulletin(4));
+}
+
 TEST(TerminalModeTest, CompletedRunEndsInDone) {
   const TempDirectory dir;
   writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
@@ -205,18 +217,12 @@ TEST(TerminalModeTest, KeysTypedDuringTheRunLeaveTheScreenAlone) {
   listing.write(rest);
   listing.close();
   const RunResult result = session.waitForExit();
-  const ScreenGrid screen = screenOf(result.output);
 
-  EXPECT_EQ(result.exitStatus, 0);
-  expectBanner(screen);
-  EXPECT_EQ(screen.text(5), "  Done!");
-  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
-  expectCleanOutput(result.output, screen);
+  expectCompletedRun(result, readFile(dir / "BULLETIN"));
   EXPECT_EQ(result.output.find("typed"), std::string::npos);
   EXPECT_EQ(result.output.find("^C"), std::string::npos);
   EXPECT_TRUE(echoes(session.terminalMode()));
   EXPECT_EQ(session.queuedInput(), 6u);
-  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
 }
 
 // True once process `pid` is stopped, within 20 seconds.
@@ -268,16 +274,10 @@ TEST(TerminalModeTest, EchoStaysOffAcrossAStopAndContinue) {
   listing.write(samples::withClosingBlock(4).substr(samples::head().size()));
   listing.close();
   const RunResult result = session.waitForExit();
-  const ScreenGrid screen = screenOf(result.output);
 
-  EXPECT_EQ(result.exitStatus, 0);
-  expectBanner(screen);
-  EXPECT_EQ(screen.text(5), "  Done!");
-  for (int row = 6; row <= 25; ++row) EXPECT_EQ(screen.text(row), "") << "row " << row;
-  expectCleanOutput(result.output, screen);
+  expectCompletedRun(result, readFile(dir / "BULLETIN"));
   EXPECT_EQ(result.output.find("typed"), std::string::npos);
   EXPECT_TRUE(echoes(session.terminalMode()));
-  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
 }
 
 // A signal that asks the program to end finds it waiting for a slow listing:
