@@ -5,9 +5,19 @@
 #include <system_error>
 
 namespace vorlant {
-namespace {
+
+namespace stop_request_detail {
 
 volatile std::sig_atomic_t requestingSignal = 0;
+
+void throwStopped() { throw std::system_error(EINTR, std::generic_category(), "stopped"); }
+
+}  // namespace stop_request_detail
+
+namespace {
+
+using stop_request_detail::requestingSignal;
+
 // Only touched outside signal handlers.
 std::optional<std::chrono::steady_clock::time_point> deadline;
 
@@ -15,14 +25,6 @@ std::optional<std::chrono::steady_clock::time_point> deadline;
 
 void requestStop(int signalNumber) noexcept {
   if (requestingSignal == 0) requestingSignal = signalNumber;
-}
-
-bool stopRequested() noexcept { return requestingSignal != 0; }
-
-int stopSignal() noexcept { return requestingSignal; }
-
-void throwIfStopRequested() {
-  if (stopRequested()) throw std::system_error(EINTR, std::generic_category(), "stopped");
 }
 
 void withdrawStopRequest() noexcept {

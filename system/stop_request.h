@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 
 namespace vorlant {
 
@@ -18,13 +19,24 @@ namespace vorlant {
 // Async-signal-safe.
 void requestStop(int signalNumber) noexcept;
 
-bool stopRequested() noexcept;
+namespace stop_request_detail {
+// The signal that made the request, 0 before one; written only by
+// requestStop() and withdrawStopRequest(). Visible here so that the check
+// made before every listing line is a load, not a call.
+extern volatile std::sig_atomic_t requestingSignal;
+[[noreturn]] void throwStopped();
+}  // namespace stop_request_detail
+
+inline bool stopRequested() noexcept { return stop_request_detail::requestingSignal != 0; }
 
 // The signal that made the request; 0 when none did.
-int stopSignal() noexcept;
+inline int stopSignal() noexcept { return stop_request_detail::requestingSignal; }
 
 // Throws std::system_error with EINTR when a request was made.
-void throwIfStopRequested();
+inline void throwIfStopRequested() {
+  if (stopRequested()) [[unlikely]]
+    stop_request_detail::throwStopped();
+}
 
 // Forgets the request and its deadline, for a process that makes more than
 // one run (a test).
