@@ -197,7 +197,7 @@ const char* skipNuls(const char* begin, const char* end) noexcept {
   return p;
 }
 
-std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
+std::size_t countTrailingBlanksSlowly(std::string_view bytes) noexcept {
   std::size_t end = bytes.size();
 #if defined(__SSE2__)
   // From the back, sixteen bytes at a time: the count differs from one entry

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The byte scans the conversion spends its time in. Each runs sixteen bytes at
@@ -35,7 +38,29 @@ const char* findLineStop(const char* begin, const char* end) noexcept;
 // Runs of NUL (a sparse file reads as nothing else) are skipped at memory speed.
 const char* skipNuls(const char* begin, const char* end) noexcept;
 
+// countTrailingBlanks() for bytes that end in a run of eight blanks or more,
+// or that are shorter than eight bytes.
+std::size_t countTrailingBlanksSlowly(std::string_view bytes) noexcept;
+
 // How many blanks (0x20) end `bytes`.
-std::size_t countTrailingBlanks(std::string_view bytes) noexcept;
+inline std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
+  // A listing line ends in a few blanks or none: its last eight bytes, taken
+  // as one word, count them with no call and no loop.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (bytes.size() >= kWord) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + bytes.size() - kWord, kWord);
+    // A zero byte for each blank.
+    const std::uint64_t others = word ^ 0x2020202020202020u;
+    if (others != 0) {
+      // The last byte is the word's most significant on a little-endian
+      // processor, its least significant on a big-endian one.
+      const int zeroBits = std::endian::native == std::endian::little ? std::countl_zero(others)
+                                                                      : std::countr_zero(others);
+      return static_cast<std::size_t>(zeroBits) / 8;
+    }
+  }
+  return countTrailingBlanksSlowly(bytes);
+}
 
 }  // namespace vorlant::byte_scan

@@ -12,8 +12,8 @@ namespace {
 // Lengths and offsets on both sides of each place where a scan changes its
 // step: the sixteen-byte stride, the four strides of a round, and the bytes
 // left over after the last whole stride.
-const std::vector<std::size_t> kLengths = {0,  1,  2,  15, 16, 17, 31,  32,  33,  47,
-                                           48, 49, 63, 64, 65, 79, 127, 128, 129, 200};
+const std::vector<std::size_t> kLengths = {0,  1,  2,  7,  8,  15, 16, 17,  31,  32,  33,
+                                           47, 48, 49, 63, 64, 65, 79, 127, 128, 129, 200};
 
 std::vector<std::size_t> offsetsIn(std::size_t length) {
   std::vector<std::size_t> offsets;
