@@ -1,6 +1,7 @@
 #include "conversion/progress_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -30,30 +31,37 @@ ProgressLine::ProgressLine(Console& console)
 }
 
 void ProgressLine::settle() {
+  if (passesDrawn_ == passes_) return;
   if (skipsRedraws_) {
-    if (!latestDrawn_) draw();
-  } else if (redrawsPutOff_ != 0) {
+    draw();
+  } else {
+    drawPutOff();
+  }
+}
+
+void ProgressLine::takeNextStep() {
+  if (skipsRedraws_) {
+    redrawIfDue();
+  } else {
     drawPutOff();
   }
 }
 
 void ProgressLine::redrawIfDue() {
-  linesUntilClockReading_ = kLinesPerClockReading;
+  passesUntilNextStep_ = kLinesPerClockReading;
   const auto now = std::chrono::steady_clock::now();
-  if (now < nextRedraw_) {
-    latestDrawn_ = false;
-    return;
-  }
+  if (now < nextRedraw_) return;
   draw();
   console_.flush();
   nextRedraw_ = now + kRedrawInterval;
 }
 
 void ProgressLine::drawPutOff() {
+  assert(passesDrawn_ <= passes_);
   // Counted as drawn before they are: a failure to deliver them must not make
   // settle() draw them again.
-  std::size_t count = std::exchange(redrawsPutOff_, 0);
-  std::size_t position = (spinner_ + kPositions - count % kPositions) % kPositions;
+  std::size_t count = passes_ - std::exchange(passesDrawn_, passes_);
+  std::size_t position = (passes_ - count) % kPositions;
   for (; count != 0 && position != 0; --count, position = (position + 1) % kPositions) {
     console_.draw(states_[position]);
   }
@@ -62,10 +70,10 @@ void ProgressLine::drawPutOff() {
   for (; count != 0; --count, position = (position + 1) % kPositions) {
     console_.draw(states_[position]);
   }
-  redrawsHeld_ = console_.drawsHeld(states_[0]);
-  for (const PreparedDrawing& state : states_) {
-    redrawsHeld_ = std::min(redrawsHeld_, console_.drawsHeld(state));
-  }
+  std::size_t held = console_.drawsHeld(states_[0]);
+  for (const PreparedDrawing& state : states_) held = std::min(held, console_.drawsHeld(state));
+  // The pass after the last that the console can hold draws them all.
+  passesUntilNextStep_ = held + 1;
 }
 
 void ProgressLine::prepareRun() {
@@ -78,8 +86,9 @@ void ProgressLine::prepareRun() {
 }
 
 void ProgressLine::draw() {
-  console_.draw(states_[spinner_ - 1]);
-  latestDrawn_ = true;
+  assert(passes_ != 0);
+  console_.draw(states_[(passes_ - 1) % kPositions]);
+  passesDrawn_ = passes_;
 }
 
 }  // namespace vorlant

@@ -31,25 +31,17 @@ class ProgressLine {
 
   // Turns the spinner one step and redraws, for a line that is in memory.
   void advance() {
-    spinner_ = spinner_ % kPositions + 1;
-    if (skipsRedraws_) {
-      if (--linesUntilClockReading_ == 0) {
-        redrawIfDue();
-      } else {
-        latestDrawn_ = false;
-      }
-    } else if (redrawsPutOff_ < redrawsHeld_) {
-      ++redrawsPutOff_;
-    } else {
-      ++redrawsPutOff_;
-      drawPutOff();
-    }
+    ++passes_;
+    // One count for either output: passes until the clock is read on a
+    // display, until the console can hold no more put-off redraws on a plain
+    // output.
+    if (--passesUntilNextStep_ == 0) takeNextStep();
   }
 
   // advance() for a line that may have to be waited for: a display is
   // brought up to date before the wait, if it is due.
   void advanceBeforeWaiting() {
-    linesUntilClockReading_ = 1;
+    if (skipsRedraws_) passesUntilNextStep_ = 1;
     advance();
   }
 
@@ -62,6 +54,7 @@ class ProgressLine {
   // Redraws a drawing of many passes holds, from the first position on.
   static constexpr std::size_t kPassesPerRun = 32 * kPositions;
 
+  void takeNextStep();
   void redrawIfDue();
   void drawPutOff();
   void prepareRun();
@@ -75,14 +68,14 @@ class ProgressLine {
   // position; prepared when that many are first put off, since a short
   // listing never needs it.
   std::optional<PreparedDrawing> run_;
-  std::size_t spinner_ = 0;  // 1 to kPositions once running
+  // Passes made; the spinner stands in position (passes_ - 1) % kPositions.
+  std::size_t passes_ = 0;
+  // The passes drawn so far: on a display the last pass drawn, on a plain
+  // output the number drawn.
+  std::size_t passesDrawn_ = 0;
+  std::size_t passesUntilNextStep_ = 1;
   // On a display:
-  bool latestDrawn_ = true;
-  int linesUntilClockReading_ = 1;
   std::chrono::steady_clock::time_point nextRedraw_{};
-  // On a plain output: redraws put off, up to those the console can hold.
-  std::size_t redrawsPutOff_ = 0;
-  std::size_t redrawsHeld_ = 0;
 };
 
 }  // namespace vorlant
