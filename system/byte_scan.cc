@@ -1,5 +1,7 @@
 #include "system/byte_scan.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +29,11 @@ unsigned matches(const char* p, __m128i byte) noexcept {
 
 #if defined(__SSE2__)
 
+// The place of the lowest bit set in `mask`, which is not 0.
+inline std::size_t positionOfLowest(std::uint64_t mask) noexcept {
+  return static_cast<unsigned>(std::countr_zero(mask));
+}
+
 // The CRs and the LFs of the 64 bytes at a place, a bit for each.
 struct RoundMasks {
   std::uint64_t carriageReturns;
@@ -53,16 +60,22 @@ template <typename MasksAt>
     afterCr = masks.carriageReturns >> 63;
     return masks.carriageReturns;
   };
-  for (; to - at >= kRound && capacity - count >= kRound; at += kRound) {
+  // Rounds that lie before `to` and would fit in `found` were each all CRs,
+  // counted out in batches so that a round checks neither limit.
+  std::size_t rounds = 0;
+  while (strayLineFeeds == 0) {
+    if (rounds == 0) rounds = std::min(to - at, capacity - count) / kRound;
+    if (rounds == 0) break;
+    --rounds;
     for (std::uint64_t mask = take(masksAt(at)); mask != 0; mask &= mask - 1) {
-      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+      found[count++] = at + positionOfLowest(mask);
     }
-    if (strayLineFeeds != 0) break;
+    if (strayLineFeeds == 0) at += kRound;
   }
   while (strayLineFeeds == 0 && to - at >= kRound && count < capacity) {
     std::uint64_t mask = take(masksAt(at));
     for (; mask != 0 && count < capacity; mask &= mask - 1) {
-      found[count++] = at + static_cast<std::size_t>(__builtin_ctzll(mask));
+      found[count++] = at + positionOfLowest(mask);
     }
     if (strayLineFeeds != 0) break;
     if (mask == 0) {
