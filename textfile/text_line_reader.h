@@ -148,7 +148,7 @@ class TextLineReader {
   static constexpr char kLineFeed = '\n';
   static constexpr char kCtrlZ = '\x1a';
   // Line ends found ahead at a time: enough to make finding them rare.
-  static constexpr std::size_t kFoundCapacity = 1024;
+  static constexpr std::size_t kFoundCapacity = 4096;
 
   FileDescriptor file_;
   FileIdentity identity_;
