@@ -210,22 +210,4 @@ const char* skipNuls(const char* begin, const char* end) noexcept {
   return p;
 }
 
-std::size_t countTrailingBlanksSlowly(std::string_view bytes) noexcept {
-  std::size_t end = bytes.size();
-#if defined(__SSE2__)
-  // From the back, sixteen bytes at a time: the count differs from one entry
-  // to the next, and a loop over single bytes would guess wrong where it stops.
-  const __m128i blank = _mm_set1_epi8(' ');
-  for (; end >= kStride; end -= kStride) {
-    const unsigned others = matches(bytes.data() + end - kStride, blank) ^ 0xFFFFu;
-    if (others != 0) {
-      const auto lastOther = static_cast<std::size_t>(31 - __builtin_clz(others));
-      return bytes.size() - (end - kStride + lastOther + 1);
-    }
-  }
-#endif
-  while (end != 0 && bytes[end - 1] == ' ') --end;
-  return bytes.size() - end;
-}
-
 }  // namespace vorlant::byte_scan

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string_view>
 
-// The byte scans the conversion spends its time in. Each runs sixteen bytes at
-// a time where the processor has SSE2 and byte by byte (or through memchr)
-// elsewhere; the vector code stays inside byte_scan.cc.
+// The byte scans the conversion spends its time in. Those that read whole
+// blocks run sixteen bytes at a time where the processor has SSE2 (thirty-two
+// for the line ends with AVX2) and byte by byte (or through memchr)
+// elsewhere; the vector code stays inside byte_scan.cc. The count of trailing
+// blanks, a few bytes as a rule, goes a word at a time inline.
 namespace vorlant::byte_scan {
 
 inline constexpr char kCarriageReturn = '\r';
@@ -38,18 +40,15 @@ const char* findLineStop(const char* begin, const char* end) noexcept;
 // Runs of NUL (a sparse file reads as nothing else) are skipped at memory speed.
 const char* skipNuls(const char* begin, const char* end) noexcept;
 
-// countTrailingBlanks() for bytes that end in a run of eight blanks or more,
-// or that are shorter than eight bytes.
-std::size_t countTrailingBlanksSlowly(std::string_view bytes) noexcept;
-
 // How many blanks (0x20) end `bytes`.
 inline std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
-  // A listing line ends in a few blanks or none: its last eight bytes, taken
-  // as one word, count them with no call and no loop.
+  // Eight bytes a step from the back, each step one word: a listing line ends
+  // in a few blanks or none, so the first step mostly tells, with no call.
   constexpr std::size_t kWord = sizeof(std::uint64_t);
-  if (bytes.size() >= kWord) {
+  std::size_t end = bytes.size();
+  for (; end >= kWord; end -= kWord) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + bytes.size() - kWord, kWord);
+    std::memcpy(&word, bytes.data() + end - kWord, kWord);
     // A zero byte for each blank.
     const std::uint64_t others = word ^ 0x2020202020202020u;
     if (others != 0) {
@@ -57,10 +56,11 @@ inline std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
       // processor, its least significant on a big-endian one.
       const int zeroBits = std::endian::native == std::endian::little ? std::countl_zero(others)
                                                                       : std::countr_zero(others);
-      return static_cast<std::size_t>(zeroBits) / 8;
+      return bytes.size() - end + static_cast<std::size_t>(zeroBits) / 8;
     }
   }
-  return countTrailingBlanksSlowly(bytes);
+  while (end != 0 && bytes[end - 1] == ' ') --end;
+  return bytes.size() - end;
 }
 
 }  // namespace vorlant::byte_scan
