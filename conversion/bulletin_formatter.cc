@@ -56,11 +56,16 @@ void putEnds(char* out, const char* from, std::size_t length) {
   std::memcpy(out + length - N, last, N);
 }
 
-// putBytes() for the last column, a handful of bytes long as a rule.
+// putBytes() for the last column, a handful of bytes long as a rule: a few
+// fixed-size copies, and no call.
 char* putShortBytes(char* out, std::string_view bytes) {
   const std::size_t length = bytes.size();
-  if (length > 32) return putBytes(out, bytes);
-  if (length >= 16) {
+  if (length > 32) {
+    // Blocks of sixteen, the last one ending where the bytes end.
+    for (std::size_t at = 0; at + 16 < length; at += 16)
+      putEnds<16>(out + at, bytes.data() + at, 16);
+    putEnds<16>(out + length - 16, bytes.data() + length - 16, 16);
+  } else if (length >= 16) {
     putEnds<16>(out, bytes.data(), length);
   } else if (length >= 8) {
     putEnds<8>(out, bytes.data(), length);
@@ -123,29 +128,47 @@ char* putFixedColumnsInBlocks(char* out, const char* line) {
   return out;
 }
 
-// Writes the six columns of a DataRow with their codes; returns one past the
-// last byte written.
-char* putDataRow(char* out, std::string_view line) {
-  if (line.size() >= kWideLine) {
-    out = putFixedColumnsInBlocks(out, line.data());
-  } else if (line.size() >= kLastColumnFirst) {
-    out = putFixedColumns(out, line.data());
-  } else {
-    for (const Column& column : kFixedColumns) {
-      out = putBytes(out, column.code);
-      if (column.first < line.size()) out = putBytes(out, line.substr(column.first, column.length));
-    }
+// The renderings below that copy with calls are made in calls of their own,
+// as the last step of renderCoded(): the rendering of the common rows then
+// makes no call, and saves no registers for one.
+
+// A code and the whole line after it.
+[[gnu::noinline]] std::size_t renderWholeLine(std::string_view code, std::string_view line,
+                                              char* out) {
+  assert(code.size() == kCodeLength);
+  std::memcpy(out, code.data(), kCodeLength);
+  putBytes(out + kCodeLength, line);
+  return kCodeLength + line.size();
+}
+
+// A DataRow that ends before its last column: the columns it reaches, the
+// codes of all six.
+[[gnu::noinline]] std::size_t renderNarrowDataRow(std::string_view line, char* out) {
+  assert(line.size() < kLastColumnFirst);
+  char* end = out;
+  for (const Column& column : kFixedColumns) {
+    std::memcpy(end, column.code.data(), kCodeLength);
+    end += kCodeLength;
+    if (column.first < line.size()) end = putBytes(end, line.substr(column.first, column.length));
   }
-  out = putBytes(out, kLastColumnCode);
-  if (line.size() > kLastColumnFirst) {
-    // The last column loses the line's trailing blanks, and is empty when
-    // they reach back into the columns before it.
-    const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
-    if (kept > kLastColumnFirst) {
-      out = putShortBytes(out, line.substr(kLastColumnFirst, kept - kLastColumnFirst));
-    }
+  std::memcpy(end, kLastColumnCode.data(), kCodeLength);
+  return static_cast<std::size_t>(end + kCodeLength - out);
+}
+
+// A DataRow that reaches its last column: the six columns with their codes.
+std::size_t renderFullDataRow(std::string_view line, char* out) {
+  assert(line.size() >= kLastColumnFirst);
+  char* end = line.size() >= kWideLine ? putFixedColumnsInBlocks(out, line.data())
+                                       : putFixedColumns(out, line.data());
+  std::memcpy(end, kLastColumnCode.data(), kCodeLength);
+  end += kCodeLength;
+  // The last column loses the line's trailing blanks, and is empty when they
+  // reach back into the columns before it.
+  const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
+  if (kept > kLastColumnFirst) {
+    end = putShortBytes(end, {line.data() + kLastColumnFirst, kept - kLastColumnFirst});
   }
-  return out;
+  return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace
@@ -153,25 +176,20 @@ char* putDataRow(char* out, std::string_view line) {
 std::size_t BulletinFormatter::renderCoded(LineForm form, std::string_view line,
                                            std::span<char> out) noexcept {
   assert(out.size() >= longestRendering(line.size()));
-  char* const begin = out.data();
-  char* end = begin;
   switch (form) {
     case LineForm::BlankLine:
-      break;
+      return 0;
     case LineForm::RuleLine:
-      end = putBytes(putBytes(end, kRuleCode), line);
-      break;
+      return renderWholeLine(kRuleCode, line, out.data());
     case LineForm::TextLine:
-      end = putBytes(putBytes(end, kTextCode), line);
-      break;
+      return renderWholeLine(kTextCode, line, out.data());
     case LineForm::TrailerBlock:
-      end = putBytes(putBytes(end, kTrailerCode), line);
-      break;
+      return renderWholeLine(kTrailerCode, line, out.data());
     case LineForm::DataRow:
-      end = putDataRow(end, line);
-      break;
+      if (line.size() < kLastColumnFirst) return renderNarrowDataRow(line, out.data());
+      return renderFullDataRow(line, out.data());
   }
-  return static_cast<std::size_t>(end - begin);
+  return 0;
 }
 
 }  // namespace vorlant
