@@ -62,15 +62,14 @@ template <typename MasksAt>
   };
   // Rounds that lie before `to` and would fit in `found` were each all CRs,
   // counted out in batches so that a round checks neither limit.
-  std::size_t rounds = 0;
-  while (strayLineFeeds == 0) {
+  for (std::size_t rounds = 0;; at += kRound) {
     if (rounds == 0) rounds = std::min(to - at, capacity - count) / kRound;
     if (rounds == 0) break;
     --rounds;
     for (std::uint64_t mask = take(masksAt(at)); mask != 0; mask &= mask - 1) {
       found[count++] = at + positionOfLowest(mask);
     }
-    if (strayLineFeeds == 0) at += kRound;
+    if (strayLineFeeds != 0) break;
   }
   while (strayLineFeeds == 0 && to - at >= kRound && count < capacity) {
     std::uint64_t mask = take(masksAt(at));
