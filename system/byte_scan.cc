@@ -116,10 +116,12 @@ void findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_
 
 // Thirty-two bytes a stride where the processor has AVX2, which most that
 // run this do: half the instructions of SSE2 for the scan that reads every
-// byte of the listing.
-__attribute__((target("avx2"))) void findWithAvx2(const char* bytes, std::size_t& at,
-                                                  std::size_t to, std::size_t* found,
-                                                  std::size_t capacity, LineEnds& ends) noexcept {
+// byte of the listing. Such processors have BMI1 as well (both are checked),
+// whose bit instructions take the masks apart in fewer steps.
+__attribute__((target("avx2,bmi"))) void findWithAvx2(const char* bytes, std::size_t& at,
+                                                      std::size_t to, std::size_t* found,
+                                                      std::size_t capacity,
+                                                      LineEnds& ends) noexcept {
   // The lambda makes its own vectors, which the compiler hoists out of the
   // loop: a vector passed by value would take a slower calling convention.
   const auto masksAt = [bytes](std::size_t round) __attribute__((target("avx2"))) {
@@ -140,7 +142,7 @@ __attribute__((target("avx2"))) void findWithAvx2(const char* bytes, std::size_t
 bool hasAvx2() noexcept {
   // Before main() the processor's features may not have been looked up yet.
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
 }
 const bool kHasAvx2 = hasAvx2();
 
