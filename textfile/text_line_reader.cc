@@ -145,6 +145,7 @@ std::string_view TextLineReader::readLineSlowly() try {
   const std::string_view line = readUnusualLine();
   ++linesRead_;
   // What an unusual line holds is not looked into.
+  lastLineMayHoldLineFeeds_ = true;
   lineFeedsFrom_ = 0;
   // The line may have run over line ends found before it.
   while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;

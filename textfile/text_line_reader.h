@@ -66,9 +66,7 @@ class TextLineReader {
 
   // False when the line readLine returned last is known to hold no LF, true
   // when it may: a rare line, which only a look at it can tell.
-  bool lastLineMayHoldLineFeeds() const noexcept {
-    return nextFound_ == 0 || found_[nextFound_ - 1] >= lineFeedsFrom_;
-  }
+  bool lastLineMayHoldLineFeeds() const noexcept { return lastLineMayHoldLineFeeds_; }
 
   // True when the next line is known to be in memory already, so that
   // reading it waits for nothing. False tells nothing either way.
@@ -105,9 +103,13 @@ class TextLineReader {
     return cr - next_ <= kMaxLineLength && (cr == next_ || buffer_[cr - 1] != kLineFeed);
   }
   std::string_view takeFoundLine() noexcept {
-    const std::size_t cr = found_[nextFound_++];
+    // The count moves on only after the CR is loaded: as far as the compiler
+    // knows, storing the count could change the CR, which it would load again.
+    const std::size_t cr = found_[nextFound_];
     const std::string_view line(buffer_.get() + next_, cr - next_);
     next_ = cr + 1 + (buffer_[cr + 1] == kLineFeed ? 1 : 0);
+    lastLineMayHoldLineFeeds_ = cr >= lineFeedsFrom_;
+    ++nextFound_;
     ++linesRead_;
     return line;
   }
@@ -175,6 +177,7 @@ class TextLineReader {
   std::size_t foundCount_ = 0;
   // Lines that end before this position hold no LF.
   std::size_t lineFeedsFrom_ = 0;
+  bool lastLineMayHoldLineFeeds_ = true;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them
