@@ -59,6 +59,8 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
 
 bool ConversionRun::convertListing() {
   do {
+    // One line read the usual way: the first, which the listing must have,
+    // and each that the listing has not found ahead.
     throwIfStopRequested();
     if (listing_->nextLineBuffered()) {
       progress_.advance();
@@ -67,15 +69,39 @@ bool ConversionRun::convertListing() {
     }
     const std::string_view line = listing_->readLine();
     if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
-    const LineForm form = formatter_.decideForm(line, history_);
-    if (form == LineForm::TrailerBlock) {
+    if (!convertLine(line)) {
       copyClosingBlock(line);
       return true;
     }
-    writeRendered(form, line);
-    history_.shift(line);
+    // Then the lines found ahead of it, which are most of them.
+    if (const std::optional<std::string_view> starLine = convertFoundLines()) {
+      copyClosingBlock(*starLine);
+      return true;
+    }
   } while (!listing_->atEnd());
   return false;
+}
+
+// Inlined into both loops that convert lines, where it is most of the work.
+[[gnu::always_inline]] inline bool ConversionRun::convertLine(std::string_view line) {
+  const LineForm form = formatter_.decideForm(line, history_);
+  if (form == LineForm::TrailerBlock) return false;
+  writeRendered(form, line);
+  history_.shift(line);
+  return true;
+}
+
+std::optional<std::string_view> ConversionRun::convertFoundLines() {
+  std::optional<std::string_view> starLine;
+  listing_->readFoundLines([this, &starLine](std::string_view line) {
+    throwIfStopRequested();
+    // A line found ahead is in memory: nothing to wait for.
+    progress_.advance();
+    if (convertLine(line)) return true;
+    starLine = line;
+    return false;
+  });
+  return starLine;
 }
 
 void ConversionRun::copyClosingBlock(std::string_view starLine) {

@@ -60,6 +60,13 @@ class ConversionRun {
  private:
   // True when the listing held a closing block, false when it simply ended.
   bool convertListing();
+  // Writes what a line before the closing block puts in the bulletin; false,
+  // writing nothing, for the line that opens the closing block.
+  bool convertLine(std::string_view line);
+  // Converts the lines the listing has found ahead in memory, in a row, up
+  // to the first that needs a closer look; returns the line that opens the
+  // closing block if one of them does.
+  std::optional<std::string_view> convertFoundLines();
   void copyClosingBlock(std::string_view starLine);
   // Renders `line` in `form` straight into the bulletin's buffer.
   void writeRendered(LineForm form, std::string_view line);

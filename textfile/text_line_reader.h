@@ -51,6 +51,46 @@ class TextLineReader {
     return readLineSlowly();
   }
 
+  // Hands the lines that follow to `take(std::string_view line)`, one after
+  // another, for as long as they are already found in memory, ordinary and
+  // known to hold no LF, and until `take` returns false; every line handed
+  // over counts as read, and each view stays valid as readLine's would.
+  // `take` must not call the reader. A caller that converts line after line
+  // saves readLine's checks and bookkeeping for each, which are made once
+  // for the whole run. Hands over nothing when no such line comes next.
+  template <typename Take>
+  void readFoundLines(Take&& take) {
+    // Copies, which neither `take` nor the stores of the lines it writes can
+    // change: the loop keeps them in registers.
+    const char* const buffer = buffer_.get();
+    const std::size_t* const found = found_.get();
+    const std::size_t count = foundCount_;
+    const std::size_t lineFeedsFrom = lineFeedsFrom_;
+    std::size_t index = nextFound_;
+    std::size_t next = next_;
+    const auto handBack = [&]() noexcept {
+      if (index == nextFound_) return;
+      linesRead_ += index - nextFound_;
+      nextFound_ = index;
+      next_ = next;
+      lastLineMayHoldLineFeeds_ = false;
+    };
+    try {
+      while (index != count) {
+        const std::size_t cr = found[index];
+        if (cr >= lineFeedsFrom || !endsOrdinaryLine(buffer, next, cr)) break;
+        const std::string_view line(buffer + next, cr - next);
+        next = cr + 1 + (buffer[cr + 1] == kLineFeed ? 1 : 0);
+        ++index;
+        if (!take(line)) break;
+      }
+    } catch (...) {
+      handBack();
+      throw;
+    }
+    handBack();
+  }
+
   // True when no further line can be read: the next byte is missing or is a
   // Ctrl-Z. Consumes nothing that a line could hold.
   bool atEnd() {
@@ -98,9 +138,11 @@ class TextLineReader {
   // are found all at once, and a line ending at one of them is ordinary
   // unless an LF of the line comes just before it or it is too long.
   bool foundLineIsOrdinary() const noexcept {
-    if (nextFound_ == foundCount_) return false;
-    const std::size_t cr = found_[nextFound_];
-    return cr - next_ <= kMaxLineLength && (cr == next_ || buffer_[cr - 1] != kLineFeed);
+    return nextFound_ != foundCount_ && endsOrdinaryLine(buffer_.get(), next_, found_[nextFound_]);
+  }
+  // Whether the CR at `cr` ends an ordinary line that begins at `begin`.
+  static bool endsOrdinaryLine(const char* buffer, std::size_t begin, std::size_t cr) noexcept {
+    return cr - begin <= kMaxLineLength && (cr == begin || buffer[cr - 1] != kLineFeed);
   }
   std::string_view takeFoundLine() noexcept {
     // The count moves on only after the CR is loaded: as far as the compiler

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -57,6 +59,29 @@ std::vector<std::string> readAllUntilRefused(TextLineReader& reader) {
   }
 }
 
+// Every line of an open reader, read as the conversion reads them: one by
+// readLine(), then those found ahead by readFoundLines(), every second run
+// stopped after a few lines. A line handed over must hold no LF, and every
+// line handed over counts as read.
+std::vector<std::string> readAllTakingFoundLines(TextLineReader& reader) {
+  std::vector<std::string> lines;
+  for (std::size_t run = 0; !reader.atEnd(); ++run) {
+    lines.emplace_back(reader.readLine());
+    const std::size_t stopAfter = run % 2 == 0 ? 3 : std::numeric_limits<std::size_t>::max();
+    std::size_t taken = 0;
+    reader.readFoundLines([&](std::string_view line) {
+      EXPECT_EQ(line.find('\n'), std::string_view::npos) << "handed over a line with an LF";
+      lines.emplace_back(line);
+      return ++taken < stopAfter;
+    });
+    if (taken != 0) {
+      EXPECT_FALSE(reader.lastLineMayHoldLineFeeds());
+    }
+    EXPECT_EQ(reader.linesRead(), lines.size());
+  }
+  return lines;
+}
+
 struct ListingFile {
   TempDirectory directory;
   std::string path;
@@ -73,6 +98,9 @@ std::vector<std::string> linesOf(const ListingFile& file, std::size_t blockSize)
   TextLineReader reading = TextLineReader::open(file.path, blockSize);
   EXPECT_EQ(readAllUntilRefused(reading), lines)
       << "atEnd() changed what was read in blocks of " << blockSize;
+  TextLineReader taking = TextLineReader::open(file.path, blockSize);
+  EXPECT_EQ(readAllTakingFoundLines(taking), lines)
+      << "readFoundLines() changed what was read in blocks of " << blockSize;
   return lines;
 }
 
@@ -525,6 +553,55 @@ TEST_P(ReaderRandomListingTest, ReadsFromAPipeAsTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReaderRandomListingTest, ::testing::Range(1u, 9u));
+
+// A failure while lines found ahead are handed over leaves the reader with
+// the lines handed over read, and the rest still to come.
+TEST(TextLineReaderFoundLinesTest, AFailureInTheTakerKeepsWhatWasHandedOver) {
+  // Enough lines that the ones after the first are found ahead.
+  std::string bytes;
+  for (int line = 1; line <= 40; ++line) bytes += "line " + std::to_string(line) + "\r\n";
+  const ListingFile file(bytes);
+  TextLineReader reader = TextLineReader::open(file.path);
+  EXPECT_EQ(reader.readLine(), "line 1");
+  std::vector<std::string> taken;
+  EXPECT_THROW(reader.readFoundLines([&](std::string_view line) {
+    taken.emplace_back(line);
+    if (line == "line 5") throw std::runtime_error("taker failed");
+    return true;
+  }),
+               std::runtime_error);
+  EXPECT_EQ(taken, (std::vector<std::string>{"line 2", "line 3", "line 4", "line 5"}));
+  EXPECT_EQ(reader.linesRead(), 5u);
+  EXPECT_EQ(reader.readLine(), "line 6");
+}
+
+// A line found ahead is handed over up to the longest a line may be; a
+// longer one is left to readLine(), which refuses it.
+TEST(TextLineReaderFoundLinesTest, HandsOverNoLineOverTheLimit) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 40; ++line) {
+    expected.push_back("line " + std::to_string(line));
+    bytes += expected.back() + "\r\n";
+  }
+  expected.emplace_back(TextLineReader::kMaxLineLength, 'y');
+  bytes += expected.back() + "\r\n" + std::string(TextLineReader::kMaxLineLength + 1, 'x') +
+           "\r\nafter\r\n";
+  const ListingFile file(bytes);
+  TextLineReader reader = TextLineReader::open(file.path);
+  std::vector<std::string> lines{std::string(reader.readLine())};
+  reader.readFoundLines([&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  EXPECT_EQ(lines, expected);
+  try {
+    reader.readLine();
+    ADD_FAILURE() << "a line over the limit was read";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code(), TextFileError::kLineTooLong);
+  }
+}
 
 // A failure names the file as it was given, says what was being done and,
 // while reading, which line was being read.
