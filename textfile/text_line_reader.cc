@@ -76,7 +76,7 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   next_ -= keepFrom;
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
-  nextFound_ = foundCount_ = 0;
+  nextFound_ = foundCount_ = foundWithoutLineFeeds_ = 0;
   for (;;) {
     // Seen at every block, not only between lines: a line of NULs that never
     // ends holds no line to stop at.
@@ -135,6 +135,8 @@ void TextLineReader::findLineEnds() {
     foundCount_ = ends.count;
     lineFeedsFrom_ = ends.lineFeedsFrom;
   }
+  foundWithoutLineFeeds_ = static_cast<std::size_t>(
+      std::lower_bound(found_.get(), found_.get() + foundCount_, lineFeedsFrom_) - found_.get());
 }
 
 std::string_view TextLineReader::readLineSlowly() try {
@@ -147,6 +149,7 @@ std::string_view TextLineReader::readLineSlowly() try {
   // What an unusual line holds is not looked into.
   lastLineMayHoldLineFeeds_ = true;
   lineFeedsFrom_ = 0;
+  foundWithoutLineFeeds_ = 0;
   // The line may have run over line ends found before it.
   while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;
   return line;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,8 +65,8 @@ class TextLineReader {
     // change: the loop keeps them in registers.
     const char* const buffer = buffer_.get();
     const std::size_t* const found = found_.get();
-    const std::size_t count = foundCount_;
-    const std::size_t lineFeedsFrom = lineFeedsFrom_;
+    assert(foundWithoutLineFeeds_ <= foundCount_);
+    const std::size_t count = foundWithoutLineFeeds_;
     std::size_t index = nextFound_;
     std::size_t next = next_;
     const auto handBack = [&]() noexcept {
@@ -76,9 +77,9 @@ class TextLineReader {
       lastLineMayHoldLineFeeds_ = false;
     };
     try {
-      while (index != count) {
+      while (index < count) {
         const std::size_t cr = found[index];
-        if (cr >= lineFeedsFrom || !endsOrdinaryLine(buffer, next, cr)) break;
+        if (!endsOrdinaryLine(buffer, next, cr)) break;
         const std::string_view line(buffer + next, cr - next);
         next = cr + 1 + (buffer[cr + 1] == kLineFeed ? 1 : 0);
         ++index;
@@ -217,8 +218,10 @@ class TextLineReader {
   std::unique_ptr<std::size_t[]> found_;
   std::size_t nextFound_ = 0;
   std::size_t foundCount_ = 0;
-  // Lines that end before this position hold no LF.
+  // Lines that end before this position hold no LF: those that end at
+  // found_[0] to found_[foundWithoutLineFeeds_ - 1].
   std::size_t lineFeedsFrom_ = 0;
+  std::size_t foundWithoutLineFeeds_ = 0;
   bool lastLineMayHoldLineFeeds_ = true;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
