@@ -18,7 +18,12 @@ extern "C" void turnEchoOffAgain(int) {
   // A run that is stopping has put the echo back for good.
   if (stopRequested()) return;
   const int savedErrno = errno;
-  if (const TerminalModeGuard* guard = continuing.load()) guard->reapply();
+  if (const TerminalModeGuard* guard = continuing.load()) {
+    guard->reapply();
+    // A stop handled while the echo was being turned off again put it back
+    // first, and must have the last word.
+    if (stopRequested()) guard->restore();
+  }
   errno = savedErrno;
 }
 
