@@ -31,10 +31,6 @@ class FileError : public std::system_error {
   const std::string& name() const noexcept { return name_; }
   // The line a reader was reading or looking for; 0 for a writer.
   std::uint64_t lineNumber() const noexcept { return lineNumber_; }
-  bool ofReader() const noexcept {
-    return operation_ == FileOperation::kOpen || operation_ == FileOperation::kRead ||
-           operation_ == FileOperation::kCloseReader;
-  }
 
  private:
   FileOperation operation_;
