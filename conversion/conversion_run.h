@@ -24,11 +24,6 @@ enum class RunOutcome {
   kFailed,        // something failed: the usage text shown
 };
 
-// One run of the program: banner, names, conversion loop, closing block, and
-// either the completion line or the usage text. Every failure is caught here
-// and ends in the usage text; run() itself does not throw. What failed is
-// never drawn on the screen: it is kept, with warnings about the listing, for
-// standard error.
 // How much a run reads of the listing and writes of the bulletin at a time.
 // Nothing it does depends on them; tests choose small ones, so that short
 // listings reach the ends of blocks and a run sets up little.
@@ -40,6 +35,11 @@ struct RunSizes {
       BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength) + 2;
 };
 
+// One run of the program: banner, names, conversion loop, closing block, and
+// either the completion line or the usage text. Every failure is caught here
+// and ends in the usage text; run() itself does not throw. What failed is
+// never drawn on the screen: it is kept, with warnings about the listing, for
+// standard error.
 class ConversionRun {
  public:
   // Lines that the closing block copies after its "*" line.
