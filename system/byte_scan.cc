@@ -25,10 +25,6 @@ unsigned matches(const char* p, __m128i byte) noexcept {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), byte)));
 }
 
-#endif
-
-#if defined(__SSE2__)
-
 // The place of the lowest bit set in `mask`, which is not 0.
 inline std::size_t positionOfLowest(std::uint64_t mask) noexcept {
   return static_cast<unsigned>(std::countr_zero(mask));
@@ -86,7 +82,7 @@ template <typename MasksAt>
     }
   }
   if (strayLineFeeds != 0) {
-    ends.lineFeedsFrom = at + static_cast<std::size_t>(__builtin_ctzll(strayLineFeeds));
+    ends.lineFeedsFrom = at + positionOfLowest(strayLineFeeds);
     at += kRound;
   } else {
     // What is left is searched without looking at its LFs.
