@@ -120,16 +120,25 @@ TEST(TerminalModeTest, CompletedRunEndsInDone) {
   EXPECT_EQ(readFile(dir / "bulletin"), samples::withClosingBlockBulletin(4));
 }
 
-TEST(TerminalModeTest, NoArgumentsShowsTheUsageFromRowFour) {
-  const TempDirectory dir;
-  PtySession session(vorlantAtTerminal(dir, {}));
-  const RunResult result = session.waitForExit();
-  const ScreenGrid screen = screenOf(result.output);
+// A failure before the conversion starts (no names, a missing listing) shows
+// the usage text from row 4. What failed goes to standard error, which here is
+// the very terminal the screen is drawn on: it is left out, and the screen is
+// the usual usage text.
+TEST(TerminalModeTest, FailureBeforeConvertingShowsTheUsageFromRowFour) {
+  const std::vector<std::vector<std::string>> cases = {{}, {"MISSING.TXT", "BULLETIN"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    const TempDirectory dir;
+    PtySession session(vorlantAtTerminal(dir, arguments));
+    const RunResult result = session.waitForExit();
+    const ScreenGrid screen = screenOf(result.output);
+    const std::string what = std::to_string(arguments.size()) + " arguments";
 
-  EXPECT_EQ(result.exitStatus, 1);
-  expectBanner(screen);
-  expectUsageFrom(screen, 4);
-  expectCleanOutput(result.output, screen);
+    EXPECT_EQ(result.exitStatus, 1) << what;
+    expectBanner(screen);
+    expectUsageFrom(screen, 4);
+    expectCleanOutput(result.output, screen);
+    EXPECT_EQ(result.output.find("vorlant:"), std::string::npos) << what;
+  }
 }
 
 TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage) {
@@ -146,21 +155,6 @@ TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage)
   expectUsageFrom(screen, 6);
   expectCleanOutput(result.output, screen);
   EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin() + "@X0A-----\r\n@X0A=====\r\n");
-}
-
-// What failed goes to standard error, which here is the very terminal the
-// screen is drawn on: it is left out, and the screen is the usual usage text.
-TEST(TerminalModeTest, FailureLeavesTheScreenAsDrawn) {
-  const TempDirectory dir;
-  PtySession session(vorlantAtTerminal(dir, {"MISSING.TXT", "BULLETIN"}));
-  const RunResult result = session.waitForExit();
-  const ScreenGrid screen = screenOf(result.output);
-
-  EXPECT_EQ(result.exitStatus, 1);
-  expectBanner(screen);
-  expectUsageFrom(screen, 4);
-  expectCleanOutput(result.output, screen);
-  EXPECT_EQ(result.output.find("vorlant:"), std::string::npos);
 }
 
 // With the screen's text going to a file, standard error at the terminal is
