@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
+#include "conversion/data_row.h"
 #include "conversion/line_history.h"
 
 namespace vorlant {
@@ -23,7 +25,7 @@ enum class LineForm {
 class BulletinFormatter {
  public:
   // The form of `line`, given the lines read before it.
-  LineForm decideForm(std::string_view line, const LineHistory& history) const noexcept {
+  static LineForm decideForm(std::string_view line, const LineHistory& history) noexcept {
     if (line.empty()) return LineForm::BlankLine;
     if (line.front() == '=' || line.front() == '-') return LineForm::RuleLine;
     if (line.front() == '*') return LineForm::TrailerBlock;
@@ -40,20 +42,25 @@ class BulletinFormatter {
   // The most bytes the rendering of a line of `length` bytes can take: the
   // line and a four-byte code for each of the six columns.
   static constexpr std::size_t longestRendering(std::size_t length) noexcept {
-    return length + 6 * 4;
+    return data_row::longestRendering(length);
   }
 
   // Puts the bulletin text for `line` in `form`, without line end, at the
   // start of `out`, which must hold at least longestRendering(line.size())
   // bytes; returns how many bytes it put there.
-  std::size_t render(LineForm form, std::string_view line, std::span<char> out) const noexcept {
-    // An empty line renders as nothing: no call for it.
+  static std::size_t render(LineForm form, std::string_view line, std::span<char> out) noexcept {
+    assert(out.size() >= longestRendering(line.size()));
+    // Rows that reach their last column, most of a listing, are rendered
+    // inline, and an empty line as nothing: no call for either.
+    if (form == LineForm::DataRow && line.size() >= data_row::kLastColumnFirst) {
+      return data_row::renderFull(line, out.data());
+    }
     if (form == LineForm::BlankLine) return 0;
     return renderCoded(form, line, out);
   }
 
  private:
-  // render() for the forms that put codes out.
+  // render() for the other forms, which put codes out.
   static std::size_t renderCoded(LineForm form, std::string_view line,
                                  std::span<char> out) noexcept;
 };

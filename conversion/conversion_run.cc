@@ -16,6 +16,22 @@
 namespace vorlant {
 namespace {
 
+// Writes what a line before the closing block puts in the bulletin, through
+// `bulletin` (the writer or a batch of its lines), and moves `history` on;
+// false, writing nothing, for the line that opens the closing block.
+// Inlined into both loops that convert lines, where it is most of the work.
+template <typename Bulletin>
+[[gnu::always_inline]] inline bool convertLine(std::string_view line, LineHistory& history,
+                                               Bulletin& bulletin) {
+  const LineForm form = BulletinFormatter::decideForm(line, history);
+  if (form == LineForm::TrailerBlock) return false;
+  bulletin.writeLine(
+      BulletinFormatter::longestRendering(line.size()),
+      [form, line](std::span<char> out) { return BulletinFormatter::render(form, line, out); });
+  history.shift(line);
+  return true;
+}
+
 bool isDiskFull(const std::error_code& error) {
   return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
          (error.category() == std::generic_category() && error.value() == EDQUOT);
@@ -69,7 +85,7 @@ bool ConversionRun::convertListing() {
     }
     const std::string_view line = listing_->readLine();
     if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
-    if (!convertLine(line)) {
+    if (!convertLine(line, history_, *bulletin_)) {
       copyClosingBlock(line);
       return true;
     }
@@ -82,25 +98,24 @@ bool ConversionRun::convertListing() {
   return false;
 }
 
-// Inlined into both loops that convert lines, where it is most of the work.
-[[gnu::always_inline]] inline bool ConversionRun::convertLine(std::string_view line) {
-  const LineForm form = formatter_.decideForm(line, history_);
-  if (form == LineForm::TrailerBlock) return false;
-  writeRendered(form, line);
-  history_.shift(line);
-  return true;
-}
-
 std::optional<std::string_view> ConversionRun::convertFoundLines() {
+  // The run's state is kept in locals while it lasts: the stores of the
+  // rendered lines could change any member, as far as the compiler can tell,
+  // and would have it load each of them again for every line.
+  TextLineWriter::LineBatch bulletin(*bulletin_);
+  ProgressLine::Run progress(progress_);
+  LineHistory history = history_;
   std::optional<std::string_view> starLine;
-  listing_->readFoundLines([this, &starLine](std::string_view line) {
+  listing_->readFoundLines([&](std::string_view line) {
     throwIfStopRequested();
     // A line found ahead is in memory: nothing to wait for.
-    progress_.advance();
-    if (convertLine(line)) return true;
+    progress.advance();
+    if (convertLine(line, history, bulletin)) return true;
     starLine = line;
     return false;
   });
+  // A run that threw leaves the history behind: nothing converts after it.
+  history_ = history;
   return starLine;
 }
 
@@ -125,7 +140,7 @@ void ConversionRun::checkForLineFeeds(std::string_view line) {
 void ConversionRun::writeRendered(LineForm form, std::string_view line) {
   bulletin_->writeLine(
       BulletinFormatter::longestRendering(line.size()),
-      [this, form, line](std::span<char> out) { return formatter_.render(form, line, out); });
+      [form, line](std::span<char> out) { return BulletinFormatter::render(form, line, out); });
 }
 
 ConversionRun::Closing ConversionRun::closeFiles() noexcept {

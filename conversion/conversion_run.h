@@ -60,9 +60,6 @@ class ConversionRun {
  private:
   // True when the listing held a closing block, false when it simply ended.
   bool convertListing();
-  // Writes what a line before the closing block puts in the bulletin; false,
-  // writing nothing, for the line that opens the closing block.
-  bool convertLine(std::string_view line);
   // Converts the lines the listing has found ahead in memory, in a row, up
   // to the first that needs a closer look; returns the line that opens the
   // closing block if one of them does.
@@ -94,7 +91,6 @@ class ConversionRun {
   Console& console_;
   const RunSizes sizes_;
   ProgressLine progress_;
-  BulletinFormatter formatter_;
   LineHistory history_;
   std::optional<TextLineReader> listing_;
   std::optional<TextLineWriter> bulletin_;

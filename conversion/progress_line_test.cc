@@ -39,31 +39,48 @@ std::size_t sizeOf(const FileDescriptor& file) {
 
 // A plain output gets every redraw, in order, each delivered at the moment
 // it would be if every redraw were drawn at once: redraws put off and made
-// in one go change nothing there.
+// in one go change nothing there, whether the passes are made one by one or
+// in runs of any length, with a wait between the runs.
 TEST(ProgressLinePlainTest, DeliversEveryRedrawWhenItWouldBeDrawnAtOnce) {
-  const TempDirectory dir;
-  const std::string path = dir / "screen";
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-  ASSERT_TRUE(file.isOpen());
-  PlainConsole console(file.get(), -1);
-  // Text before the passes puts their lines across the buffer's ends.
-  console.writeLine("banner");
-  std::string expected = "banner\r\n";
-  ProgressLine progress(console);
-  for (std::size_t pass = 0; pass < 20000; ++pass) {
-    if (pass % 1000 == 999) {
+  constexpr std::size_t kPasses = 20000;
+  // 0: every pass by advance(); otherwise runs of that many passes.
+  for (const std::size_t runLength : {0, 1, 7, 1000, 6000, 20000}) {
+    SCOPED_TRACE("runs of " + std::to_string(runLength) + " passes");
+    const TempDirectory dir;
+    const std::string path = dir / "screen";
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(file.isOpen());
+    PlainConsole console(file.get(), -1);
+    // Text before the passes puts their lines across the buffer's ends.
+    console.writeLine("banner");
+    std::string expected = "banner\r\n";
+    ProgressLine progress(console);
+    for (std::size_t pass = 0; pass < kPasses;) {
+      if (runLength == 0) {
+        if (pass % 1000 == 999) {
+          progress.advanceBeforeWaiting();
+        } else {
+          progress.advance();
+        }
+        expected += passLines(pass++);
+        ASSERT_EQ(sizeOf(file), deliveredAfter(expected.size())) << "after pass " << pass;
+        continue;
+      }
       progress.advanceBeforeWaiting();
-    } else {
-      progress.advance();
+      expected += passLines(pass++);
+      ProgressLine::Run run(progress);
+      for (std::size_t inRun = 1; inRun < runLength && pass < kPasses; ++inRun) {
+        run.advance();
+        expected += passLines(pass++);
+        ASSERT_EQ(sizeOf(file), deliveredAfter(expected.size())) << "after pass " << pass;
+      }
     }
-    expected += passLines(pass);
-    ASSERT_EQ(sizeOf(file), deliveredAfter(expected.size())) << "after pass " << pass;
+    progress.settle();
+    console.writeLine("after");
+    expected += "after\r\n";
+    console.flush();
+    EXPECT_EQ(readFile(path), expected);
   }
-  progress.settle();
-  console.writeLine("after");
-  expected += "after\r\n";
-  console.flush();
-  EXPECT_EQ(readFile(path), expected);
 }
 
 // Settling twice, or with nothing put off, adds nothing.

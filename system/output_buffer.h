@@ -43,6 +43,8 @@ class OutputBuffer {
 
   // How many bytes fit before the buffer has to be written out.
   std::size_t roomLeft() const noexcept { return capacity_ - end_; }
+  // room() without writing anything out: the space left, which may be none.
+  std::span<char> spaceLeft() noexcept { return {data_.get() + end_, capacity_ - end_}; }
 
   // Keeps the first `length` bytes of the space room() handed out last.
   void commit(std::size_t length) noexcept {

@@ -79,7 +79,10 @@ class TextLineReader {
     try {
       while (index < count) {
         const std::size_t cr = found[index];
-        if (!endsOrdinaryLine(buffer, next, cr)) break;
+        // A line that holds no LF has none before its CR either: only its
+        // length can make it unusual.
+        if (cr - next > kMaxLineLength) break;
+        assert(endsOrdinaryLine(buffer, next, cr));
         const std::string_view line(buffer + next, cr - next);
         next = cr + 1 + (buffer[cr + 1] == kLineFeed ? 1 : 0);
         ++index;

@@ -97,6 +97,15 @@ void TextLineWriter::close() {
   }
 }
 
+std::span<char> TextLineWriter::keepAndMakeRoom(std::size_t written, std::size_t length) {
+  buffer_.commit(written);
+  try {
+    return buffer_.room(length);
+  } catch (const std::system_error& error) {
+    failWriting(error.code());
+  }
+}
+
 void TextLineWriter::failWriting(std::error_code code) const {
   throw FileError(code, FileOperation::kWrite, name_);
 }

@@ -2,11 +2,13 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
@@ -65,18 +67,60 @@ class TextLineWriter {
   // end (kMaxRenderedLength for the default size), before render is called.
   template <typename Render>
   void writeLine(std::size_t maxLength, Render&& render) {
-    std::span<char> room;
-    try {
-      room = buffer_.room(maxLength + kLineEnd.size());
-    } catch (const std::system_error& error) {
-      failWriting(error.code());
-    }
-    const std::size_t length = render(room.first(maxLength));
-    assert(length <= maxLength);
-    room[length] = kLineEnd[0];
-    room[length + 1] = kLineEnd[1];
-    buffer_.commit(length + kLineEnd.size());
+    LineBatch(*this).writeLine(maxLength, std::forward<Render>(render));
   }
+
+  // Lines written one after another as writeLine(maxLength, render) writes
+  // them, with the buffer's bookkeeping made once for the whole batch rather
+  // than once a line: the batch holds the room left in the buffer, and the
+  // lines written there are kept when the batch ends, on every path. Nothing
+  // else may write to the writer while a batch lasts.
+  //
+  // A caller that converts many lines in a row keeps the batch in a local
+  // variable, where the stores of the rendered bytes cannot change it, as
+  // they could change (as far as the compiler knows) the writer's own state.
+  class LineBatch {
+   public:
+    explicit LineBatch(TextLineWriter& writer) noexcept
+        : LineBatch(writer, writer.buffer_.spaceLeft()) {}
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+    ~LineBatch() { writer_.buffer_.commit(static_cast<std::size_t>(next_ - begin_)); }
+
+    template <typename Render>
+    void writeLine(std::size_t maxLength, Render&& render) {
+      if (maxLength + kLineEnd.size() > static_cast<std::size_t>(end_ - next_)) [[unlikely]] {
+        makeRoom(maxLength);
+      }
+      const std::size_t length = render(std::span<char>(next_, maxLength));
+      assert(length <= maxLength);
+      next_ += length;
+      std::memcpy(next_, kLineEnd.data(), kLineEnd.size());
+      next_ += kLineEnd.size();
+    }
+
+   private:
+    LineBatch(TextLineWriter& writer, std::span<char> space) noexcept
+        : writer_(writer), begin_(space.data()), next_(begin_), end_(begin_ + space.size()) {}
+
+    // Keeps the lines written so far and makes room for `maxLength` bytes and
+    // a line end, writing the buffer out if it must.
+    void makeRoom(std::size_t maxLength) {
+      const auto written = static_cast<std::size_t>(next_ - begin_);
+      // Kept even when no room can be made: the destructor must not keep
+      // them again.
+      begin_ = next_;
+      const std::span<char> room = writer_.keepAndMakeRoom(written, maxLength + kLineEnd.size());
+      begin_ = next_ = room.data();
+      end_ = room.data() + room.size();
+    }
+
+    TextLineWriter& writer_;
+    char* begin_;  // the first byte not yet kept
+    char* next_;   // where the next line goes
+    char* end_;    // the end of the room
+  };
+
   static constexpr std::size_t kMaxRenderedLength = kDefaultBufferSize - 2;
 
   // Writes out the buffer, then closes the file. When writing out fails, the
@@ -88,6 +132,9 @@ class TextLineWriter {
  private:
   TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize);
   void writeOutQuietly() noexcept;
+  // For LineBatch: keeps `written` bytes put in the room handed out last and
+  // hands out room for at least `length` more.
+  std::span<char> keepAndMakeRoom(std::size_t written, std::size_t length);
   [[noreturn]] void failWriting(std::error_code code) const;
 
   static constexpr std::string_view kLineEnd = "\r\n";

@@ -105,6 +105,85 @@ TEST(TextLineWriterTest, RenderedLinesTakeTheBytesPutInPlace) {
   EXPECT_EQ(readFile(path), expected);
 }
 
+// Lines written through batches, of any length and with lines written one by
+// one between them, come out as if each were written alone, across the ends
+// of a small buffer too; a batch that ends by an exception keeps the lines
+// it took before.
+TEST(TextLineWriterBatchTest, KeepsEveryLineOnEveryPath) {
+  const auto putText = [](std::string_view text) {
+    return [text](std::span<char> out) {
+      std::copy(text.begin(), text.end(), out.begin());
+      return text.size();
+    };
+  };
+  struct Row {
+    std::size_t bufferSize;
+    std::size_t batchLength;  // lines per batch; 0: none, every line alone
+  };
+  const Row rows[] = {{TextLineWriter::kDefaultBufferSize, 0},
+                      {TextLineWriter::kDefaultBufferSize, 1},
+                      {TextLineWriter::kDefaultBufferSize, 5000},
+                      {64, 0},
+                      {64, 3},
+                      {64, 100000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message()
+                 << "buffer " << row.bufferSize << ", batches of " << row.batchLength);
+    TempDirectory directory;
+    const std::string path = directory / "BULLETIN";
+    TextLineWriter writer = TextLineWriter::create(path, {}, {}, row.bufferSize);
+    std::string expected;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i) lines.push_back(std::string(i % 40, 'a' + i % 26));
+    std::size_t next = 0;
+    while (next < lines.size()) {
+      if (row.batchLength == 0) {
+        writer.writeLine(40, putText(lines[next]));
+        expected += lines[next++] + "\r\n";
+        continue;
+      }
+      writer.writeLine("alone");
+      expected += "alone\r\n";
+      try {
+        TextLineWriter::LineBatch batch(writer);
+        for (std::size_t inBatch = 0; inBatch < row.batchLength && next < lines.size(); ++inBatch) {
+          // Every seventh batch ends by an exception after its third line.
+          if (inBatch == 3 && next % 7 == 0) throw std::runtime_error("batch ended early");
+          batch.writeLine(40, putText(lines[next]));
+          expected += lines[next++] + "\r\n";
+        }
+      } catch (const std::runtime_error&) {
+      }
+    }
+    writer.close();
+    EXPECT_EQ(readFile(path), expected);
+  }
+}
+
+// A batch that cannot write the buffer out fails as the writer does, naming
+// the file, and the lines it took stay buffered for close() to try again.
+TEST(TextLineWriterBatchTest, WriteFailureNamesTheFileAndKeepsTheLines) {
+  TextLineWriter writer = TextLineWriter::create("/dev/full", {}, {}, 64);
+  std::size_t taken = 0;
+  try {
+    TextLineWriter::LineBatch batch(writer);
+    for (; taken < 100; ++taken) {
+      batch.writeLine(20, [](std::span<char> out) {
+        std::fill_n(out.begin(), 20, 'x');
+        return std::size_t{20};
+      });
+    }
+    ADD_FAILURE() << "a batch on /dev/full wrote 100 lines";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+  }
+  // The first write out came at the third line: two fit in the buffer.
+  EXPECT_EQ(taken, 2U);
+  EXPECT_THROW(writer.close(), FileError);
+  EXPECT_TRUE(writer.isOpen());
+}
+
 TEST(TextLineWriterTest, RefusesRoomBeyondItsBufferAndWritesNothing) {
   TempDirectory directory;
   const std::string path = directory / "BULLETIN";

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "system/byte_scan.h"
+
+// The columns of a data row, and the rendering of one that reaches its last
+// column: the form most listing lines take, rendered inline in the loop that
+// converts them.
+namespace vorlant::data_row {
+
+struct Column {
+  std::size_t first;   // position of its first byte, counted from 0
+  std::size_t length;  // bytes it can hold; the last column takes the rest
+  std::string_view code;
+};
+
+// An entry's columns, white, light cyan, light blue, yellow, light magenta,
+// and light red for the rest of the line.
+inline constexpr std::array<Column, 5> kFixedColumns{{
+    {0, 34, "@X0F"},
+    {34, 5, "@X0B"},
+    {39, 14, "@X09"},
+    {53, 7, "@X0E"},
+    {60, 5, "@X0D"},
+}};
+inline constexpr std::size_t kLastColumnFirst = 65;
+inline constexpr std::string_view kLastColumnCode = "@X0C";
+
+inline constexpr std::size_t kCodeLength = 4;
+inline constexpr std::size_t kCodesLength = (kFixedColumns.size() + 1) * kCodeLength;
+
+// The most bytes the rendering of a line of `length` bytes can take: the
+// line and the codes of all six columns.
+constexpr std::size_t longestRendering(std::size_t length) noexcept {
+  return length + kCodesLength;
+}
+
+namespace detail {
+
+// The bytes [from, from + length) and the `length` bytes at `out`, seen as
+// one block of N bytes at the start and one at the end, which overlap: two
+// fixed-size copies, with no call and no loop.
+template <std::size_t N>
+void putEnds(char* out, const char* from, std::size_t length) noexcept {
+  char first[N];
+  char last[N];
+  std::memcpy(first, from, N);
+  std::memcpy(last, from + length - N, N);
+  std::memcpy(out, first, N);
+  std::memcpy(out + length - N, last, N);
+}
+
+// The last column, a handful of bytes long as a rule: a few fixed-size
+// copies, and no call.
+[[gnu::always_inline]] inline char* putShortBytes(char* out, const char* bytes,
+                                                  std::size_t length) noexcept {
+  if (length > 32) {
+    // Blocks of sixteen, the last one ending where the bytes end.
+    for (std::size_t at = 0; at + 16 < length; at += 16) putEnds<16>(out + at, bytes + at, 16);
+    putEnds<16>(out + length - 16, bytes + length - 16, 16);
+  } else if (length >= 16) {
+    putEnds<16>(out, bytes, length);
+  } else if (length >= 8) {
+    putEnds<8>(out, bytes, length);
+  } else if (length >= 4) {
+    putEnds<4>(out, bytes, length);
+  } else if (length != 0) {
+    // One to three bytes: the first, the middle and the last cover them.
+    out[0] = bytes[0];
+    out[length / 2] = bytes[length / 2];
+    out[length - 1] = bytes[length - 1];
+  }
+  return out + length;
+}
+
+// Each fixed column of a line that reaches the last one, with its code. The
+// sizes are constants, so every copy compiles to a few plain moves.
+template <std::size_t I = 0>
+char* putFixedColumns(char* out, const char* line) noexcept {
+  if constexpr (I < kFixedColumns.size()) {
+    constexpr Column column = kFixedColumns[I];
+    std::memcpy(out, column.code.data(), kCodeLength);
+    std::memcpy(out + kCodeLength, line + column.first, column.length);
+    return putFixedColumns<I + 1>(out + kCodeLength + column.length, line);
+  }
+  return out;
+}
+
+// putFixedColumns() in blocks of kBlock bytes, each column's last block
+// running over into the place of what follows, which is written after it:
+// fewer and wider copies, for a line long enough that no block reads past
+// its end.
+inline constexpr std::size_t kBlock = 16;
+constexpr std::size_t blocksOf(const Column& column) {
+  return (column.length + kBlock - 1) / kBlock;
+}
+// The shortest line whose every block lies within it.
+inline constexpr std::size_t kWideLine = [] {
+  std::size_t end = 0;
+  for (const Column& column : kFixedColumns) {
+    end = std::max(end, column.first + blocksOf(column) * kBlock);
+  }
+  return end;
+}();
+// The last block written ends within the room of the shortest such line.
+static_assert(kFixedColumns.size() * kCodeLength + kFixedColumns.back().first +
+                  blocksOf(kFixedColumns.back()) * kBlock <=
+              longestRendering(kWideLine));
+
+template <std::size_t I = 0>
+[[gnu::always_inline]] inline char* putFixedColumnsInBlocks(char* out, const char* line) noexcept {
+  if constexpr (I < kFixedColumns.size()) {
+    constexpr Column column = kFixedColumns[I];
+    std::memcpy(out, column.code.data(), kCodeLength);
+    for (std::size_t block = 0; block < blocksOf(column); ++block) {
+      std::memcpy(out + kCodeLength + block * kBlock, line + column.first + block * kBlock, kBlock);
+    }
+    return putFixedColumnsInBlocks<I + 1>(out + kCodeLength + column.length, line);
+  }
+  return out;
+}
+
+}  // namespace detail
+
+// Renders a line that reaches its last column, six columns with their codes,
+// at `out`, which holds at least longestRendering(line.size()) bytes; returns
+// how many bytes it put there.
+[[gnu::always_inline]] inline std::size_t renderFull(std::string_view line, char* out) noexcept {
+  assert(line.size() >= kLastColumnFirst);
+  char* end = line.size() >= detail::kWideLine ? detail::putFixedColumnsInBlocks(out, line.data())
+                                               : detail::putFixedColumns(out, line.data());
+  std::memcpy(end, kLastColumnCode.data(), kCodeLength);
+  end += kCodeLength;
+  // The last column loses the line's trailing blanks, and is empty when they
+  // reach back into the columns before it.
+  const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
+  if (kept > kLastColumnFirst) {
+    end = detail::putShortBytes(end, line.data() + kLastColumnFirst, kept - kLastColumnFirst);
+  }
+  return static_cast<std::size_t>(end - out);
+}
+
+}  // namespace vorlant::data_row
