@@ -82,7 +82,7 @@ void putEnds(char* out, const char* from, std::size_t length) noexcept {
 // Each fixed column of a line that reaches the last one, with its code. The
 // sizes are constants, so every copy compiles to a few plain moves.
 template <std::size_t I = 0>
-char* putFixedColumns(char* out, const char* line) noexcept {
+[[gnu::always_inline]] inline char* putFixedColumns(char* out, const char* line) noexcept {
   if constexpr (I < kFixedColumns.size()) {
     constexpr Column column = kFixedColumns[I];
     std::memcpy(out, column.code.data(), kCodeLength);

@@ -62,30 +62,34 @@ class ProgressLine {
   class Run {
    public:
     explicit Run(ProgressLine& line) noexcept
-        : line_(line), passesUntilNextStep_(line.passesUntilNextStep_) {}
+        : line_(line),
+          passesUntilNextStep_(line.passesUntilNextStep_),
+          passesUntilNextStepBefore_(passesUntilNextStep_) {}
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
     ~Run() { handOver(); }
 
     void advance() {
-      ++passes_;
       if (--passesUntilNextStep_ == 0) takeNextStep();
     }
 
    private:
+    // The passes made are told by the count down alone, which leaves the
+    // loop one register more.
     void handOver() noexcept {
-      line_.passes_ += std::exchange(passes_, 0);
-      line_.passesUntilNextStep_ = passesUntilNextStep_;
+      line_.passes_ += passesUntilNextStepBefore_ - passesUntilNextStep_;
+      line_.passesUntilNextStep_ = passesUntilNextStepBefore_ = passesUntilNextStep_;
     }
     void takeNextStep() {
       handOver();
       line_.takeNextStep();
-      passesUntilNextStep_ = line_.passesUntilNextStep_;
+      passesUntilNextStep_ = passesUntilNextStepBefore_ = line_.passesUntilNextStep_;
     }
 
     ProgressLine& line_;
-    std::size_t passes_ = 0;  // made in the run and not yet handed over
     std::size_t passesUntilNextStep_;
+    // What passesUntilNextStep_ was when the passes not yet handed over began.
+    std::size_t passesUntilNextStepBefore_;
   };
 
  private:

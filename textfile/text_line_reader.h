@@ -62,30 +62,30 @@ class TextLineReader {
   template <typename Take>
   void readFoundLines(Take&& take) {
     // Copies, which neither `take` nor the stores of the lines it writes can
-    // change: the loop keeps them in registers.
+    // change: the loop keeps them in registers, as few as it can.
     const char* const buffer = buffer_.get();
-    const std::size_t* const found = found_.get();
     assert(foundWithoutLineFeeds_ <= foundCount_);
-    const std::size_t count = foundWithoutLineFeeds_;
-    std::size_t index = nextFound_;
+    const std::size_t* const first = found_.get() + nextFound_;
+    const std::size_t* const last = found_.get() + foundWithoutLineFeeds_;
+    const std::size_t* cr = first;
     std::size_t next = next_;
     const auto handBack = [&]() noexcept {
-      if (index == nextFound_) return;
-      linesRead_ += index - nextFound_;
-      nextFound_ = index;
+      if (cr == first) return;
+      const auto taken = static_cast<std::size_t>(cr - first);
+      linesRead_ += taken;
+      nextFound_ += taken;
       next_ = next;
       lastLineMayHoldLineFeeds_ = false;
     };
     try {
-      while (index < count) {
-        const std::size_t cr = found[index];
+      while (cr < last) {
         // A line that holds no LF has none before its CR either: only its
         // length can make it unusual.
-        if (cr - next > kMaxLineLength) break;
-        assert(endsOrdinaryLine(buffer, next, cr));
-        const std::string_view line(buffer + next, cr - next);
-        next = cr + 1 + (buffer[cr + 1] == kLineFeed ? 1 : 0);
-        ++index;
+        if (*cr - next > kMaxLineLength) break;
+        assert(endsOrdinaryLine(buffer, next, *cr));
+        const std::string_view line(buffer + next, *cr - next);
+        next = *cr + 1 + (buffer[*cr + 1] == kLineFeed ? 1 : 0);
+        ++cr;
         if (!take(line)) break;
       }
     } catch (...) {
