@@ -143,6 +143,46 @@ bool hasAvx2() noexcept {
 const bool kHasAvx2 = hasAvx2();
 
 #endif
+
+#else
+
+// Without SSE2 the CRs, and the LFs of each line up to its CR, are found
+// through memchr, which the C library runs a word or a vector at a time.
+// Looking at the LFs costs a second search per line, and saves the reader
+// from looking into every line it hands over. Stops before the first LF that
+// does not directly follow a CR, which is marked in `ends`.
+void findWithMemchr(const char* bytes, std::size_t& at, std::size_t to, std::size_t* found,
+                    std::size_t capacity, LineEnds& ends) noexcept {
+  // The line begins after the LF that goes with the CR before it.
+  std::size_t line = at;
+  if (line != 0 && line < to && bytes[line] == kLineFeed && bytes[line - 1] == kCarriageReturn) {
+    ++line;
+  }
+  std::size_t count = 0;
+  while (count < capacity) {
+    const void* crAt = std::memchr(bytes + line, kCarriageReturn, to - line);
+    const std::size_t cr =
+        crAt == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(crAt) - bytes);
+    const void* lineFeed = std::memchr(bytes + line, kLineFeed, cr - line);
+    if (lineFeed != nullptr) {
+      ends.lineFeedsFrom = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - bytes);
+      ends.count = count;
+      at = line;
+      return;
+    }
+    if (cr == to) {
+      line = to;
+      break;
+    }
+    found[count++] = cr;
+    line = cr + 1;
+    if (line < to && bytes[line] == kLineFeed) ++line;
+  }
+  ends.lineFeedsFrom = line;
+  ends.count = count;
+  at = line;
+}
+
 #endif
 
 }  // namespace
@@ -161,9 +201,11 @@ LineEnds findLineEnds(const char* bytes, std::size_t from, std::size_t to, std::
 #else
   findWithSse2(bytes, at, to, found, capacity, ends);
 #endif
+#else
+  findWithMemchr(bytes, at, to, found, capacity, ends);
 #endif
-  // What is left after the last whole round, or everything on a processor
-  // without SSE2.
+  // What is left after the last whole round, or after the first LF that
+  // follows no CR.
   while (at < to && ends.count < capacity) {
     const void* cr = std::memchr(bytes + at, kCarriageReturn, to - at);
     if (cr == nullptr) break;

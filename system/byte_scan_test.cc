@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,11 +82,8 @@ TEST(FindLineEndsTest, TellsWhereAnLfInsideALineMayStand) {
   std::vector<std::size_t> found(lines.size());
   const LineEnds none = findLineEnds(lines.data(), 0, lines.size(), found.data(), found.size());
   EXPECT_EQ(none.count, lines.size() / 77);
-#if defined(__SSE2__)
-  // Where the scan looks at LFs, a listing without stray ones is told so up
-  // to its last round at least.
+  // A listing without stray LFs is told so up to its last round at least.
   EXPECT_GE(none.lineFeedsFrom, lines.size() - 64);
-#endif
   for (std::size_t at = 0; at < lines.size(); ++at) {
     if (lines[at] != 'x') continue;
     for (const std::size_t capacity : {std::size_t{2}, found.size()}) {
@@ -93,6 +92,121 @@ TEST(FindLineEndsTest, TellsWhereAnLfInsideALineMayStand) {
       const LineEnds ends = findLineEnds(bytes.data(), 0, bytes.size(), found.data(), capacity);
       EXPECT_LE(ends.lineFeedsFrom, at) << "LF at " << at << ", capacity " << capacity;
     }
+  }
+}
+
+// What a scan byte by byte finds in [from, to): the first CRs, as many as fit,
+// and the first LF that follows no CR.
+struct ModelLineEnds {
+  std::vector<std::size_t> found;
+  std::size_t strayLineFeed;  // `to` when there is none
+};
+
+ModelLineEnds modelLineEnds(const std::string& bytes, std::size_t from, std::size_t to,
+                            std::size_t capacity) {
+  ModelLineEnds model{.found = {}, .strayLineFeed = to};
+  for (std::size_t at = from; at < to; ++at) {
+    if (bytes[at] == '\r' && model.found.size() < capacity) model.found.push_back(at);
+    if (bytes[at] == '\n' && (at == 0 || bytes[at - 1] != '\r') && model.strayLineFeed == to) {
+      model.strayLineFeed = at;
+    }
+  }
+  return model;
+}
+
+// Compares a scan with the model. lineFeedsFrom never passes the first stray
+// LF, and a scan looks far enough to reach it, or else into the last round of
+// the stretch, or past the last CR put out when the capacity runs out before.
+void expectAsModel(const std::string& bytes, std::size_t from, std::size_t to, std::size_t capacity,
+                   const std::string& what) {
+  const ModelLineEnds model = modelLineEnds(bytes, from, to, capacity);
+  std::vector<std::size_t> found(capacity + 1, 999);
+  const LineEnds ends = findLineEnds(bytes.data(), from, to, found.data(), capacity);
+  ASSERT_EQ(ends.count, model.found.size()) << what;
+  EXPECT_EQ(found[capacity], 999u) << "written past the capacity, " << what;
+  found.resize(ends.count);
+  EXPECT_EQ(found, model.found) << what;
+  const std::size_t lastRound = std::max(from, to - std::min<std::size_t>(to, 63));
+  const std::size_t reach =
+      model.found.size() == capacity ? std::min(model.found.back() + 1, lastRound) : lastRound;
+  EXPECT_LE(ends.lineFeedsFrom, model.strayLineFeed) << what;
+  EXPECT_GE(ends.lineFeedsFrom, std::min(model.strayLineFeed, reach)) << what;
+}
+
+const std::vector<std::size_t> kCapacities = {1, 2, 3, 1000};
+
+// LFs alone, after a CR, before one, and CR LF at the very end of the
+// stretch, at each place around the word, stride and round boundaries.
+TEST(FindLineEndsTest, TellsTheFirstStrayLfAsAScanByteByByteWould) {
+  const std::vector<std::string> pieces = {"\n", "\r\n", "\n\r", "\r\r\n", "\n\n", "\r"};
+  for (const std::size_t length : kLengths) {
+    for (const std::string& piece : pieces) {
+      for (std::size_t at = 0; at + piece.size() <= length; ++at) {
+        // Lines of 7 bytes and CR LF before and after, so that stray LFs are
+        // told among line ends, not only in a stretch without any.
+        for (const bool lines : {false, true}) {
+          std::string bytes(length, 'x');
+          if (lines) {
+            for (std::size_t end = 7; end + 1 < length; end += 9) bytes.replace(end, 2, "\r\n");
+          }
+          bytes.replace(at, piece.size(), piece);
+          for (const std::size_t capacity : kCapacities) {
+            expectAsModel(bytes, 0, length, capacity,
+                          "piece " + std::to_string(piece.size()) + " at " + std::to_string(at) +
+                              " of " + std::to_string(length) + (lines ? " among lines" : "") +
+                              ", capacity " + std::to_string(capacity));
+          }
+        }
+      }
+    }
+  }
+}
+
+// A stretch that starts or ends inside the bytes: an LF at its start counts
+// as following the CR before it, bytes outside it count for nothing else.
+TEST(FindLineEndsTest, LooksAtTheLfsOfTheStretchOnly) {
+  struct Case {
+    std::string bytes;
+    std::size_t from;
+    std::size_t to;
+  };
+  const std::string line = std::string(75, 'x') + "\r\n";
+  const std::vector<Case> cases = {
+      {"x\r\nxx", 2, 5},       // LF at the start, after a CR
+      {"xx\nxx", 2, 5},        // LF at the start, after no CR
+      {"xxx\r\n", 0, 4},       // CR last, its LF past the end
+      {"\nxxxx\r\nxx", 1, 8},  // a stray LF before the start
+      {"xxxx\nxx", 0, 4},      // a stray LF past the end
+      {line + line + line + "\n" + line, 0, 4 * 77 + 1},
+      {line + line + line + "\n" + line, 77, 3 * 77 + 1},
+      {line + line + "x\r\n" + line, 2 * 77 + 2, 3 * 77 + 3},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t capacity : kCapacities) {
+      expectAsModel(c.bytes, c.from, c.to, capacity,
+                    "from " + std::to_string(c.from) + " to " + std::to_string(c.to) + " of " +
+                        std::to_string(c.bytes.size()) + ", capacity " + std::to_string(capacity));
+    }
+  }
+}
+
+// Random stretches of CRs, LFs and other bytes, from sparse to dense, with
+// the capacity running out anywhere.
+TEST(FindLineEndsTest, AgreesWithAScanByteByByteOnRandomBytes) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 300)(random);
+    const unsigned density = std::uniform_int_distribution<unsigned>(1, 40)(random);
+    std::string bytes(length, 'x');
+    for (char& byte : bytes) {
+      const unsigned pick = std::uniform_int_distribution<unsigned>(0, 2 * density)(random);
+      if (pick == 0) byte = '\r';
+      if (pick == 1) byte = '\n';
+    }
+    const std::size_t from = std::uniform_int_distribution<std::size_t>(0, length)(random);
+    const std::size_t to = std::uniform_int_distribution<std::size_t>(from, length)(random);
+    const std::size_t capacity = std::uniform_int_distribution<std::size_t>(1, 80)(random);
+    expectAsModel(bytes, from, to, capacity, "round " + std::to_string(round));
   }
 }
 

@@ -554,20 +554,9 @@ TEST_P(ReaderRandomListingTest, ReadsFromAPipeAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReaderRandomListingTest, ::testing::Range(1u, 9u));
 
-#if !defined(__SSE2__)
-// Without SSE2 the line-end scan does not look at LFs: no line found ahead is
-// known to hold none, so readFoundLines() hands none over and readLine()
-// reads every line.
-constexpr const char* kNoneFoundWithoutLineFeedScan =
-    "lines found ahead are handed over only where the line-end scan looks at LFs (SSE2)";
-#endif
-
 // A failure while lines found ahead are handed over leaves the reader with
 // the lines handed over read, and the rest still to come.
 TEST(TextLineReaderFoundLinesTest, AFailureInTheTakerKeepsWhatWasHandedOver) {
-#if !defined(__SSE2__)
-  GTEST_SKIP() << kNoneFoundWithoutLineFeedScan;
-#endif
   // Enough lines that the ones after the first are found ahead.
   std::string bytes;
   for (int line = 1; line <= 40; ++line) bytes += "line " + std::to_string(line) + "\r\n";
@@ -589,9 +578,6 @@ TEST(TextLineReaderFoundLinesTest, AFailureInTheTakerKeepsWhatWasHandedOver) {
 // A line found ahead is handed over up to the longest a line may be; a
 // longer one is left to readLine(), which refuses it.
 TEST(TextLineReaderFoundLinesTest, HandsOverNoLineOverTheLimit) {
-#if !defined(__SSE2__)
-  GTEST_SKIP() << kNoneFoundWithoutLineFeedScan;
-#endif
   std::string bytes;
   std::vector<std::string> expected;
   for (int line = 1; line <= 40; ++line) {
