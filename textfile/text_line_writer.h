@@ -62,7 +62,8 @@ class TextLineWriter {
 
   // Writes the line that `render` puts straight into the buffer, which saves
   // the copy of a line made only to be written. `render(std::span<char> out)`
-  // gets room for `maxLength` bytes and returns how many it put there. Throws
+  // gets room for at least `maxLength` bytes and returns how many it put
+  // there, at most `maxLength`. Throws
   // std::length_error for a `maxLength` beyond the buffer size less the line
   // end (kMaxRenderedLength for the default size), before render is called.
   template <typename Render>
@@ -92,7 +93,9 @@ class TextLineWriter {
       if (maxLength + kLineEnd.size() > static_cast<std::size_t>(end_ - next_)) [[unlikely]] {
         makeRoom(maxLength);
       }
-      const std::size_t length = render(std::span<char>(next_, maxLength));
+      // All the room there is, which spares the loop a register for the
+      // length asked for; the line end still fits after `maxLength` bytes.
+      const std::size_t length = render(std::span<char>(next_, end_));
       assert(length <= maxLength);
       next_ += length;
       std::memcpy(next_, kLineEnd.data(), kLineEnd.size());

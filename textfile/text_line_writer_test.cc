@@ -134,7 +134,10 @@ TEST(TextLineWriterBatchTest, KeepsEveryLineOnEveryPath) {
     TextLineWriter writer = TextLineWriter::create(path, {}, {}, row.bufferSize);
     std::string expected;
     std::vector<std::string> lines;
-    for (int i = 0; i < 20000; ++i) lines.push_back(std::string(i % 40, 'a' + i % 26));
+    lines.reserve(20000);
+    for (std::size_t i = 0; i < 20000; ++i) {
+      lines.emplace_back(i % 40, static_cast<char>('a' + i % 26));
+    }
     std::size_t next = 0;
     while (next < lines.size()) {
       if (row.batchLength == 0) {
