@@ -70,7 +70,7 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
 }
 
 TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize)
-    : file_(std::move(file)), name_(name), buffer_(file_.get(), bufferSize) {}
+    : file_(std::move(file)), name_(name), buffer_(file_.get(), bufferSize, kOverhang) {}
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
 

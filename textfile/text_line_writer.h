@@ -37,8 +37,10 @@ class TextLineWriter {
   // A stop request (system/stop_request.h) made before the file is emptied
   // fails create() and leaves the file as it was.
   //
-  // Lines are written out `bufferSize` bytes at a time, the last ones on
-  // close(); a rendered line (see writeLine) must fit in the buffer.
+  // Lines are written out exactly `bufferSize` bytes at a time, so that every
+  // write but the last, on close(), starts at a multiple of it in the file; a
+  // line may run past the buffer's end, into room kept after it for the
+  // longest rendered line (see writeLine).
   static constexpr std::size_t kDefaultBufferSize = OutputBuffer::kDefaultCapacity;
   static TextLineWriter create(std::string_view name,
                                std::optional<FileIdentity> listing = std::nullopt,
@@ -63,9 +65,8 @@ class TextLineWriter {
   // Writes the line that `render` puts straight into the buffer, which saves
   // the copy of a line made only to be written. `render(std::span<char> out)`
   // gets room for at least `maxLength` bytes and returns how many it put
-  // there, at most `maxLength`. Throws
-  // std::length_error for a `maxLength` beyond the buffer size less the line
-  // end (kMaxRenderedLength for the default size), before render is called.
+  // there, at most `maxLength`. Throws std::length_error for a `maxLength`
+  // beyond kMaxRenderedLength, before render is called.
   template <typename Render>
   void writeLine(std::size_t maxLength, Render&& render) {
     LineBatch(*this).writeLine(maxLength, std::forward<Render>(render));
@@ -90,9 +91,10 @@ class TextLineWriter {
 
     template <typename Render>
     void writeLine(std::size_t maxLength, Render&& render) {
-      if (maxLength + kLineEnd.size() > static_cast<std::size_t>(end_ - next_)) [[unlikely]] {
+      // Before the buffer is full, the room left holds the longest line.
+      if (next_ >= full_ || maxLength > kMaxRenderedLength) [[unlikely]]
         makeRoom(maxLength);
-      }
+      assert(maxLength + kLineEnd.size() <= static_cast<std::size_t>(end_ - next_));
       // All the room there is, which spares the loop a register for the
       // length asked for; the line end still fits after `maxLength` bytes.
       const std::size_t length = render(std::span<char>(next_, end_));
@@ -104,7 +106,11 @@ class TextLineWriter {
 
    private:
     LineBatch(TextLineWriter& writer, std::span<char> space) noexcept
-        : writer_(writer), begin_(space.data()), next_(begin_), end_(begin_ + space.size()) {}
+        : writer_(writer),
+          begin_(space.data()),
+          next_(begin_),
+          end_(begin_ + space.size()),
+          full_(writer.buffer_.fullAt()) {}
 
     // Keeps the lines written so far and makes room for `maxLength` bytes and
     // a line end, writing the buffer out if it must.
@@ -122,8 +128,13 @@ class TextLineWriter {
     char* begin_;  // the first byte not yet kept
     char* next_;   // where the next line goes
     char* end_;    // the end of the room
+    // Where the buffer is full: a line starting there or later waits until
+    // the buffer is written out.
+    const char* full_;
   };
 
+  // The longest line writeLine(maxLength, render) takes, whatever the buffer
+  // size.
   static constexpr std::size_t kMaxRenderedLength = kDefaultBufferSize - 2;
 
   // Writes out the buffer, then closes the file. When writing out fails, the
@@ -141,6 +152,8 @@ class TextLineWriter {
   [[noreturn]] void failWriting(std::error_code code) const;
 
   static constexpr std::string_view kLineEnd = "\r\n";
+  // Room after the buffer for a line that starts before its end.
+  static constexpr std::size_t kOverhang = kMaxRenderedLength + kLineEnd.size();
 
   FileDescriptor file_;
   std::string name_;  // as given to create()

@@ -163,6 +163,45 @@ TEST(TextLineWriterBatchTest, KeepsEveryLineOnEveryPath) {
   }
 }
 
+// The file grows by whole buffers, each write starting at a multiple of the
+// buffer size, however the lines fall across the buffer's end; only close()
+// writes out the rest.
+TEST(TextLineWriterBatchTest, WritesOutWholeBuffersAtATime) {
+  constexpr std::size_t kBuffer = 64;
+  TempDirectory directory;
+  const std::string path = directory / "BULLETIN";
+  TextLineWriter writer = TextLineWriter::create(path, {}, {}, kBuffer);
+  FileDescriptor bulletin(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(bulletin.isOpen());
+  const auto sizeNow = [&bulletin] {
+    struct stat status {};
+    EXPECT_EQ(::fstat(bulletin.get(), &status), 0);
+    return static_cast<std::size_t>(status.st_size);
+  };
+  std::string expected;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    // Lines of 0 to 150 bytes, some longer than the buffer.
+    const std::string line((i * 37) % 151, static_cast<char>('a' + i % 26));
+    if (i % 3 == 0) {
+      writer.writeLine(line);
+    } else {
+      TextLineWriter::LineBatch batch(writer);
+      batch.writeLine(line.size(), [&line](std::span<char> out) {
+        std::copy(line.begin(), line.end(), out.begin());
+        return line.size();
+      });
+    }
+    expected += line + "\r\n";
+    const std::size_t size = sizeNow();
+    ASSERT_EQ(size % kBuffer, 0U) << "after line " << i;
+    ASSERT_LE(size, expected.size()) << "after line " << i;
+    // No more is held back than a full buffer and the line that ran past it.
+    ASSERT_GE(size + kBuffer + line.size() + 2, expected.size()) << "after line " << i;
+  }
+  writer.close();
+  EXPECT_EQ(readFile(path), expected);
+}
+
 // A batch that cannot write the buffer out fails as the writer does, naming
 // the file, and the lines it took stay buffered for close() to try again.
 TEST(TextLineWriterBatchTest, WriteFailureNamesTheFileAndKeepsTheLines) {
@@ -181,8 +220,9 @@ TEST(TextLineWriterBatchTest, WriteFailureNamesTheFileAndKeepsTheLines) {
     EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
     EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
   }
-  // The first write out came at the third line: two fit in the buffer.
-  EXPECT_EQ(taken, 2U);
+  // The first write out came at the fourth line: the third starts before the
+  // buffer's end, and runs past it.
+  EXPECT_EQ(taken, 3U);
   EXPECT_THROW(writer.close(), FileError);
   EXPECT_TRUE(writer.isOpen());
 }
