@@ -41,7 +41,7 @@ bool isDiskFull(const std::error_code& error) {
 
 ConversionRun::ConversionRun(Console& console, RunSizes sizes)
     : console_(console), sizes_(sizes), progress_(console) {
-  assert(sizes.bulletinBuffer >= RunSizes::kMinBulletinBuffer);
+  assert(sizes.bulletinBuffer != 0);
 }
 
 RunOutcome ConversionRun::run(std::string_view commandText) {

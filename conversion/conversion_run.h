@@ -29,11 +29,12 @@ enum class RunOutcome {
 // listings reach the ends of blocks and a run sets up little.
 struct RunSizes {
   std::size_t listingBlock = TextLineReader::kDefaultBlockSize;
-  // At least kMinBulletinBuffer: the longest line, rendered, must fit.
+  // Any size above 0: a rendered line may run past the buffer's end (see
+  // TextLineWriter).
   std::size_t bulletinBuffer = TextLineWriter::kDefaultBufferSize;
-  static constexpr std::size_t kMinBulletinBuffer =
-      BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength) + 2;
 };
+static_assert(BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength) <=
+              TextLineWriter::kMaxRenderedLength);
 
 // One run of the program: banner, names, conversion loop, closing block, and
 // either the completion line or the usage text. Every failure is caught here

@@ -159,12 +159,11 @@ struct RunCase {
 
 class ConversionRunTest : public ::testing::TestWithParam<RunCase> {};
 
-// The same with the default sizes and with the smallest a run takes: a block
-// of one byte, so that every line crosses the end of a block.
+// The same with the default sizes and with the smallest: a block of one byte
+// and a bulletin buffer of one, so that every line crosses the ends of both.
 TEST_P(ConversionRunTest, ScreenOutcomeAndBulletin) {
   const RunCase& c = GetParam();
-  for (const RunSizes sizes :
-       {RunSizes{}, RunSizes{.listingBlock = 1, .bulletinBuffer = RunSizes::kMinBulletinBuffer}}) {
+  for (const RunSizes sizes : {RunSizes{}, RunSizes{.listingBlock = 1, .bulletinBuffer = 1}}) {
     SCOPED_TRACE(::testing::Message() << "blocks of " << sizes.listingBlock);
     const TempDirectory dir;
     if (c.listing) testing::writeFile(dir / "LIST", *c.listing);

@@ -202,10 +202,11 @@ Input inputOf(const std::uint8_t* data, std::size_t size) {
     input.parameter |= std::uint32_t{data[1 + i]} << (8 * i);
   }
   input.listing = bytesAfter(data, size, 1 + parameterBytes);
-  // The smallest bulletin buffer a run takes: setting up a large one costs
-  // more than a short run.
+  // A small bulletin buffer, which most lines of a long listing run past the
+  // end of: setting up a large one costs more than a short run, and a tiny
+  // one a write for every few bytes.
   input.sizes = {.listingBlock = blockSizeFor(how & 0x3Fu, input.listing.size()),
-                 .bulletinBuffer = RunSizes::kMinBulletinBuffer};
+                 .bulletinBuffer = 4096};
   return input;
 }
 
