@@ -95,36 +95,64 @@ template <std::size_t I = 0>
 // putFixedColumns() in blocks of kBlock bytes, each column's last block
 // running over into the place of what follows, which is written after it:
 // fewer and wider copies, for a line long enough that no block reads past
-// its end.
+// its end. The last fixed column is copied as two overlapping words instead,
+// so that nothing runs over into the last column, which is written first.
 inline constexpr std::size_t kBlock = 16;
 constexpr std::size_t blocksOf(const Column& column) {
   return (column.length + kBlock - 1) / kBlock;
 }
+inline constexpr std::size_t kLastFixedWord = 4;
+static_assert(kFixedColumns.back().length >= kLastFixedWord &&
+              kFixedColumns.back().length <= 2 * kLastFixedWord);
 // The shortest line whose every block lies within it.
 inline constexpr std::size_t kWideLine = [] {
-  std::size_t end = 0;
-  for (const Column& column : kFixedColumns) {
-    end = std::max(end, column.first + blocksOf(column) * kBlock);
+  std::size_t end = kFixedColumns.back().first + kFixedColumns.back().length;
+  for (std::size_t i = 0; i + 1 < kFixedColumns.size(); ++i) {
+    end = std::max(end, kFixedColumns[i].first + blocksOf(kFixedColumns[i]) * kBlock);
   }
   return end;
 }();
-// The last block written ends within the room of the shortest such line.
-static_assert(kFixedColumns.size() * kCodeLength + kFixedColumns.back().first +
-                  blocksOf(kFixedColumns.back()) * kBlock <=
+// Where the last column goes, after the fixed columns and the six codes.
+inline constexpr std::size_t kLastColumnAt = [] {
+  std::size_t at = kCodeLength;
+  for (const Column& column : kFixedColumns) at += column.length + kCodeLength;
+  return at;
+}();
+// The blocks written end within the room of the shortest such line.
+static_assert(kFixedColumns.size() * kCodeLength + kFixedColumns.back().first <=
               longestRendering(kWideLine));
 
 template <std::size_t I = 0>
 [[gnu::always_inline]] inline char* putFixedColumnsInBlocks(char* out, const char* line) noexcept {
-  if constexpr (I < kFixedColumns.size()) {
+  if constexpr (I + 1 < kFixedColumns.size()) {
     constexpr Column column = kFixedColumns[I];
     std::memcpy(out, column.code.data(), kCodeLength);
     for (std::size_t block = 0; block < blocksOf(column); ++block) {
       std::memcpy(out + kCodeLength + block * kBlock, line + column.first + block * kBlock, kBlock);
     }
     return putFixedColumnsInBlocks<I + 1>(out + kCodeLength + column.length, line);
+  } else {
+    constexpr Column column = kFixedColumns[I];
+    std::memcpy(out, column.code.data(), kCodeLength);
+    putEnds<kLastFixedWord>(out + kCodeLength, line + column.first, column.length);
+    return out + kCodeLength + column.length;
   }
-  return out;
 }
+
+// The last column, `length` bytes from `bytes`, at `out`, written before the
+// columns in front of it: up to 32 bytes it is two blocks of sixteen that end
+// where it ends, whatever its length, and which run back over the place of
+// the fixed columns, written next. No branch on the length, which varies from
+// line to line as no predictor can follow.
+[[gnu::always_inline]] inline void putLastColumn(char* out, const char* bytes,
+                                                 std::size_t length) noexcept {
+  if (length <= 2 * kBlock) [[likely]] {
+    putEnds<2 * kBlock>(out + length - 2 * kBlock, bytes + length - 2 * kBlock, 2 * kBlock);
+  } else {
+    putShortBytes(out, bytes, length);
+  }
+}
+static_assert(kLastColumnAt >= 2 * kBlock && kLastColumnFirst >= 2 * kBlock);
 
 }  // namespace detail
 
@@ -133,17 +161,17 @@ template <std::size_t I = 0>
 // how many bytes it put there.
 [[gnu::always_inline]] inline std::size_t renderFull(std::string_view line, char* out) noexcept {
   assert(line.size() >= kLastColumnFirst);
-  char* end = line.size() >= detail::kWideLine ? detail::putFixedColumnsInBlocks(out, line.data())
-                                               : detail::putFixedColumns(out, line.data());
-  std::memcpy(end, kLastColumnCode.data(), kCodeLength);
-  end += kCodeLength;
   // The last column loses the line's trailing blanks, and is empty when they
   // reach back into the columns before it.
   const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
-  if (kept > kLastColumnFirst) {
-    end = detail::putShortBytes(end, line.data() + kLastColumnFirst, kept - kLastColumnFirst);
-  }
-  return static_cast<std::size_t>(end - out);
+  const std::size_t lastLength = kept > kLastColumnFirst ? kept - kLastColumnFirst : 0;
+  detail::putLastColumn(out + detail::kLastColumnAt, line.data() + kLastColumnFirst, lastLength);
+  char* const end = line.size() >= detail::kWideLine
+                        ? detail::putFixedColumnsInBlocks(out, line.data())
+                        : detail::putFixedColumns(out, line.data());
+  std::memcpy(end, kLastColumnCode.data(), kCodeLength);
+  assert(end + kCodeLength == out + detail::kLastColumnAt);
+  return detail::kLastColumnAt + lastLength;
 }
 
 }  // namespace vorlant::data_row
