@@ -56,29 +56,6 @@ void putEnds(char* out, const char* from, std::size_t length) noexcept {
   std::memcpy(out + length - N, last, N);
 }
 
-// The last column, a handful of bytes long as a rule: a few fixed-size
-// copies, and no call.
-[[gnu::always_inline]] inline char* putShortBytes(char* out, const char* bytes,
-                                                  std::size_t length) noexcept {
-  if (length > 32) {
-    // Blocks of sixteen, the last one ending where the bytes end.
-    for (std::size_t at = 0; at + 16 < length; at += 16) putEnds<16>(out + at, bytes + at, 16);
-    putEnds<16>(out + length - 16, bytes + length - 16, 16);
-  } else if (length >= 16) {
-    putEnds<16>(out, bytes, length);
-  } else if (length >= 8) {
-    putEnds<8>(out, bytes, length);
-  } else if (length >= 4) {
-    putEnds<4>(out, bytes, length);
-  } else if (length != 0) {
-    // One to three bytes: the first, the middle and the last cover them.
-    out[0] = bytes[0];
-    out[length / 2] = bytes[length / 2];
-    out[length - 1] = bytes[length - 1];
-  }
-  return out + length;
-}
-
 // Each fixed column of a line that reaches the last one, with its code. The
 // sizes are constants, so every copy compiles to a few plain moves.
 template <std::size_t I = 0>
@@ -118,9 +95,15 @@ inline constexpr std::size_t kLastColumnAt = [] {
   for (const Column& column : kFixedColumns) at += column.length + kCodeLength;
   return at;
 }();
-// The blocks written end within the room of the shortest such line.
-static_assert(kFixedColumns.size() * kCodeLength + kFixedColumns.back().first <=
-              longestRendering(kWideLine));
+// No block of a fixed column runs over into the last column.
+static_assert([] {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 1 < kFixedColumns.size(); ++i) {
+    if (at + kCodeLength + blocksOf(kFixedColumns[i]) * kBlock > kLastColumnAt) return false;
+    at += kCodeLength + kFixedColumns[i].length;
+  }
+  return true;
+}());
 
 template <std::size_t I = 0>
 [[gnu::always_inline]] inline char* putFixedColumnsInBlocks(char* out, const char* line) noexcept {
@@ -148,9 +131,13 @@ template <std::size_t I = 0>
                                                  std::size_t length) noexcept {
   if (length <= 2 * kBlock) [[likely]] {
     putEnds<2 * kBlock>(out + length - 2 * kBlock, bytes + length - 2 * kBlock, 2 * kBlock);
-  } else {
-    putShortBytes(out, bytes, length);
+    return;
   }
+  // Longer, in blocks of sixteen, the last one ending where the column ends.
+  for (std::size_t at = 0; at + kBlock < length; at += kBlock) {
+    std::memcpy(out + at, bytes + at, kBlock);
+  }
+  std::memcpy(out + length - kBlock, bytes + length - kBlock, kBlock);
 }
 static_assert(kLastColumnAt >= 2 * kBlock && kLastColumnFirst >= 2 * kBlock);
 
