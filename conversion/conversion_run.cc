@@ -103,13 +103,12 @@ std::optional<std::string_view> ConversionRun::convertFoundLines() {
   // rendered lines could change any member, as far as the compiler can tell,
   // and would have it load each of them again for every line.
   TextLineWriter::LineBatch bulletin(*bulletin_);
-  ProgressLine::Run progress(progress_);
   LineHistory history = history_;
   std::optional<std::string_view> starLine;
   listing_->readFoundLines([&](std::string_view line) {
     throwIfStopRequested();
     // A line found ahead is in memory: nothing to wait for.
-    progress.advance();
+    progress_.advance();
     if (convertLine(line, history, bulletin)) return true;
     starLine = line;
     return false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -43,19 +42,6 @@ constexpr std::size_t longestRendering(std::size_t length) noexcept {
 
 namespace detail {
 
-// The bytes [from, from + length) and the `length` bytes at `out`, seen as
-// one block of N bytes at the start and one at the end, which overlap: two
-// fixed-size copies, with no call and no loop.
-template <std::size_t N>
-void putEnds(char* out, const char* from, std::size_t length) noexcept {
-  char first[N];
-  char last[N];
-  std::memcpy(first, from, N);
-  std::memcpy(last, from + length - N, N);
-  std::memcpy(out, first, N);
-  std::memcpy(out + length - N, last, N);
-}
-
 // Each fixed column of a line that reaches the last one, with its code. The
 // sizes are constants, so every copy compiles to a few plain moves.
 template <std::size_t I = 0>
@@ -69,68 +55,23 @@ template <std::size_t I = 0>
   return out;
 }
 
-// putFixedColumns() in blocks of kBlock bytes, each column's last block
-// running over into the place of what follows, which is written after it:
-// fewer and wider copies, for a line long enough that no block reads past
-// its end. The last fixed column is copied as two overlapping words instead,
-// so that nothing runs over into the last column, which is written first.
-inline constexpr std::size_t kBlock = 16;
-constexpr std::size_t blocksOf(const Column& column) {
-  return (column.length + kBlock - 1) / kBlock;
-}
-inline constexpr std::size_t kLastFixedWord = 4;
-static_assert(kFixedColumns.back().length >= kLastFixedWord &&
-              kFixedColumns.back().length <= 2 * kLastFixedWord);
-// The shortest line whose every block lies within it.
-inline constexpr std::size_t kWideLine = [] {
-  std::size_t end = kFixedColumns.back().first + kFixedColumns.back().length;
-  for (std::size_t i = 0; i + 1 < kFixedColumns.size(); ++i) {
-    end = std::max(end, kFixedColumns[i].first + blocksOf(kFixedColumns[i]) * kBlock);
-  }
-  return end;
-}();
 // Where the last column goes, after the fixed columns and the six codes.
 inline constexpr std::size_t kLastColumnAt = [] {
   std::size_t at = kCodeLength;
   for (const Column& column : kFixedColumns) at += column.length + kCodeLength;
   return at;
 }();
-// No block of a fixed column runs over into the last column.
-static_assert([] {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i + 1 < kFixedColumns.size(); ++i) {
-    if (at + kCodeLength + blocksOf(kFixedColumns[i]) * kBlock > kLastColumnAt) return false;
-    at += kCodeLength + kFixedColumns[i].length;
-  }
-  return true;
-}());
-
-template <std::size_t I = 0>
-[[gnu::always_inline]] inline char* putFixedColumnsInBlocks(char* out, const char* line) noexcept {
-  if constexpr (I + 1 < kFixedColumns.size()) {
-    constexpr Column column = kFixedColumns[I];
-    std::memcpy(out, column.code.data(), kCodeLength);
-    for (std::size_t block = 0; block < blocksOf(column); ++block) {
-      std::memcpy(out + kCodeLength + block * kBlock, line + column.first + block * kBlock, kBlock);
-    }
-    return putFixedColumnsInBlocks<I + 1>(out + kCodeLength + column.length, line);
-  } else {
-    constexpr Column column = kFixedColumns[I];
-    std::memcpy(out, column.code.data(), kCodeLength);
-    putEnds<kLastFixedWord>(out + kCodeLength, line + column.first, column.length);
-    return out + kCodeLength + column.length;
-  }
-}
 
 // The last column, `length` bytes from `bytes`, at `out`, written before the
 // columns in front of it: up to 32 bytes it is two blocks of sixteen that end
 // where it ends, whatever its length, and which run back over the place of
 // the fixed columns, written next. No branch on the length, which varies from
 // line to line as no predictor can follow.
+inline constexpr std::size_t kBlock = 16;
 [[gnu::always_inline]] inline void putLastColumn(char* out, const char* bytes,
                                                  std::size_t length) noexcept {
   if (length <= 2 * kBlock) [[likely]] {
-    putEnds<2 * kBlock>(out + length - 2 * kBlock, bytes + length - 2 * kBlock, 2 * kBlock);
+    std::memcpy(out + length - 2 * kBlock, bytes + length - 2 * kBlock, 2 * kBlock);
     return;
   }
   // Longer, in blocks of sixteen, the last one ending where the column ends.
@@ -153,9 +94,7 @@ static_assert(kLastColumnAt >= 2 * kBlock && kLastColumnFirst >= 2 * kBlock);
   const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
   const std::size_t lastLength = kept > kLastColumnFirst ? kept - kLastColumnFirst : 0;
   detail::putLastColumn(out + detail::kLastColumnAt, line.data() + kLastColumnFirst, lastLength);
-  char* const end = line.size() >= detail::kWideLine
-                        ? detail::putFixedColumnsInBlocks(out, line.data())
-                        : detail::putFixedColumns(out, line.data());
+  char* const end = detail::putFixedColumns(out, line.data());
   std::memcpy(end, kLastColumnCode.data(), kCodeLength);
   assert(end + kCodeLength == out + detail::kLastColumnAt);
   return detail::kLastColumnAt + lastLength;

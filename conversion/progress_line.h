@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <utility>
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
@@ -49,48 +48,6 @@ class ProgressLine {
   // Draws the latest state if its redraw was skipped, and every redraw that
   // was put off.
   void settle();
-
-  // advance() for many lines in memory in a row, with the passes counted in
-  // the run and handed over to the progress line when it has a step to take
-  // and when the run ends, on every path. Nothing else may advance the
-  // progress line while a run lasts.
-  //
-  // A caller that converts line after line keeps the run in a local
-  // variable, where the stores of the lines it writes cannot change the
-  // counts, as they could change (as far as the compiler knows) the
-  // progress line's own.
-  class Run {
-   public:
-    explicit Run(ProgressLine& line) noexcept
-        : line_(line),
-          passesUntilNextStep_(line.passesUntilNextStep_),
-          passesUntilNextStepBefore_(passesUntilNextStep_) {}
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-    ~Run() { handOver(); }
-
-    void advance() {
-      if (--passesUntilNextStep_ == 0) takeNextStep();
-    }
-
-   private:
-    // The passes made are told by the count down alone, which leaves the
-    // loop one register more.
-    void handOver() noexcept {
-      line_.passes_ += passesUntilNextStepBefore_ - passesUntilNextStep_;
-      line_.passesUntilNextStep_ = passesUntilNextStepBefore_ = passesUntilNextStep_;
-    }
-    void takeNextStep() {
-      handOver();
-      line_.takeNextStep();
-      passesUntilNextStep_ = passesUntilNextStepBefore_ = line_.passesUntilNextStep_;
-    }
-
-    ProgressLine& line_;
-    std::size_t passesUntilNextStep_;
-    // What passesUntilNextStep_ was when the passes not yet handed over began.
-    std::size_t passesUntilNextStepBefore_;
-  };
 
  private:
   static constexpr std::size_t kPositions = screen::kSpinner.size();

@@ -40,10 +40,11 @@ std::size_t sizeOf(const FileDescriptor& file) {
 // A plain output gets every redraw, in order, each delivered at the moment
 // it would be if every redraw were drawn at once: redraws put off and made
 // in one go change nothing there, whether the passes are made one by one or
-// in runs of any length, with a wait between the runs.
+// in runs of any length, with a wait before each run.
 TEST(ProgressLinePlainTest, DeliversEveryRedrawWhenItWouldBeDrawnAtOnce) {
   constexpr std::size_t kPasses = 20000;
-  // 0: every pass by advance(); otherwise runs of that many passes.
+  // 0: every pass by advance(), a wait now and then; otherwise runs of that
+  // many passes, each after a wait.
   for (const std::size_t runLength : {0, 1, 7, 1000, 6000, 20000}) {
     SCOPED_TRACE("runs of " + std::to_string(runLength) + " passes");
     const TempDirectory dir;
@@ -68,9 +69,8 @@ TEST(ProgressLinePlainTest, DeliversEveryRedrawWhenItWouldBeDrawnAtOnce) {
       }
       progress.advanceBeforeWaiting();
       expected += passLines(pass++);
-      ProgressLine::Run run(progress);
       for (std::size_t inRun = 1; inRun < runLength && pass < kPasses; ++inRun) {
-        run.advance();
+        progress.advance();
         expected += passLines(pass++);
         ASSERT_EQ(sizeOf(file), deliveredAfter(expected.size())) << "after pass " << pass;
       }

@@ -108,42 +108,6 @@ void findWithSse2(const char* bytes, std::size_t& at, std::size_t to, std::size_
   findInRounds(masksAt, bytes, at, to, found, capacity, ends);
 }
 
-#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
-
-// Thirty-two bytes a stride where the processor has AVX2, which most that
-// run this do: half the instructions of SSE2 for the scan that reads every
-// byte of the listing. Such processors have BMI1 as well (both are checked),
-// whose bit instructions take the masks apart in fewer steps.
-__attribute__((target("avx2,bmi"))) void findWithAvx2(const char* bytes, std::size_t& at,
-                                                      std::size_t to, std::size_t* found,
-                                                      std::size_t capacity,
-                                                      LineEnds& ends) noexcept {
-  // The lambda makes its own vectors, which the compiler hoists out of the
-  // loop: a vector passed by value would take a slower calling convention.
-  const auto masksAt = [bytes](std::size_t round) __attribute__((target("avx2"))) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + round + 32));
-    const auto maskOf = [ low, high ](char byte) __attribute__((target("avx2"))) {
-      const __m256i all = _mm256_set1_epi8(byte);
-      return static_cast<std::uint64_t>(
-                 static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, all))))
-                 << 32 |
-             static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, all)));
-    };
-    return RoundMasks{maskOf(kCarriageReturn), maskOf(kLineFeed)};
-  };
-  findInRounds(masksAt, bytes, at, to, found, capacity, ends);
-}
-
-bool hasAvx2() noexcept {
-  // Before main() the processor's features may not have been looked up yet.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0;
-}
-const bool kHasAvx2 = hasAvx2();
-
-#endif
-
 #else
 
 // Without SSE2 the CRs, and the LFs of each line up to its CR, are found
@@ -192,15 +156,7 @@ LineEnds findLineEnds(const char* bytes, std::size_t from, std::size_t to, std::
   LineEnds ends{.count = 0, .lineFeedsFrom = from};
   std::size_t at = from;
 #if defined(__SSE2__)
-#if defined(__x86_64__) && !defined(VORLANT_BYTE_SCAN_WITHOUT_AVX2)
-  if (kHasAvx2) {
-    findWithAvx2(bytes, at, to, found, capacity, ends);
-  } else {
-    findWithSse2(bytes, at, to, found, capacity, ends);
-  }
-#else
   findWithSse2(bytes, at, to, found, capacity, ends);
-#endif
 #else
   findWithMemchr(bytes, at, to, found, capacity, ends);
 #endif

@@ -7,10 +7,9 @@
 #include <string_view>
 
 // The byte scans the conversion spends its time in. Those that read whole
-// blocks run sixteen bytes at a time where the processor has SSE2 (thirty-two
-// for the line ends with AVX2) and byte by byte (or through memchr)
-// elsewhere; the vector code stays inside byte_scan.cc. The count of trailing
-// blanks, a few bytes as a rule, goes a word at a time inline.
+// blocks run sixteen bytes at a time where the processor has SSE2 and byte
+// by byte (or through memchr) elsewhere; the vector code stays inside byte_scan.cc. The count of
+// trailing blanks, a few bytes as a rule, goes a word at a time inline.
 namespace vorlant::byte_scan {
 
 inline constexpr char kCarriageReturn = '\r';

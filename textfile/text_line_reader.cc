@@ -48,7 +48,7 @@ TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::
       blockSize_(blockSize),
       // Every byte is read before it is looked at: no need to clear them.
       buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)),
-      found_(std::make_unique_for_overwrite<std::size_t[]>(kFoundCapacity + 1)) {
+      found_(std::make_unique_for_overwrite<std::size_t[]>(kFoundCapacity)) {
   assembled_.reserve(kMaxLineLength);
 }
 

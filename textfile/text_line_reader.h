@@ -67,17 +67,10 @@ class TextLineReader {
     if (nextFound_ >= foundWithoutLineFeeds_) return;
     const char* const buffer = buffer_.get();
     const std::size_t* const first = found_.get() + nextFound_;
-    // For the run, the line end after the last line to hand over makes way
-    // for one that no line reaches: the check for a line too long ends the
-    // run there as well, and the loop needs no count of its own.
-    std::size_t* const last = found_.get() + foundWithoutLineFeeds_;
-    const bool lastIsFound = foundWithoutLineFeeds_ != foundCount_;
-    const std::size_t lineEndAtLast = lastIsFound ? *last : 0;
-    *last = kNoLineEndHere;
+    const std::size_t* const last = found_.get() + foundWithoutLineFeeds_;
     const std::size_t* cr = first;
     std::size_t next = next_;
     const auto handBack = [&]() noexcept {
-      if (lastIsFound) *last = lineEndAtLast;
       if (cr == first) return;
       const auto taken = static_cast<std::size_t>(cr - first);
       linesRead_ += taken;
@@ -88,7 +81,7 @@ class TextLineReader {
     try {
       // A line that holds no LF has none before its CR either: only its
       // length can make it unusual.
-      while (*cr - next <= kMaxLineLength) {
+      while (cr != last && *cr - next <= kMaxLineLength) {
         assert(endsOrdinaryLine(buffer, next, *cr));
         const std::string_view line(buffer + next, *cr - next);
         next = *cr + 1 + (buffer[*cr + 1] == kLineFeed ? 1 : 0);
@@ -204,10 +197,6 @@ class TextLineReader {
   static constexpr char kCtrlZ = '\x1a';
   // Line ends found ahead at a time: enough to make finding them rare.
   static constexpr std::size_t kFoundCapacity = 4096;
-  // Stands in found_ after the last line readFoundLines() may hand over:
-  // further from any line's start than the longest line. found_ has room for
-  // it after kFoundCapacity line ends.
-  static constexpr std::size_t kNoLineEndHere = static_cast<std::size_t>(-1);
 
   FileDescriptor file_;
   FileIdentity identity_;
