@@ -1,5 +1,6 @@
 #include "bench/listing_generator.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -259,7 +260,10 @@ void writeListing(std::string_view name, std::uint64_t seed, ListingSize size) {
   ListingGenerator generator(seed, size);
   TextLineWriter listing = TextLineWriter::create(name);
   while (const std::optional<std::string_view> line = generator.nextLine()) {
-    listing.writeLine(*line);
+    listing.writeLine(line->size(), [&line](std::span<char> out) {
+      std::copy(line->begin(), line->end(), out.begin());
+      return line->size();
+    });
   }
   listing.close();
 }

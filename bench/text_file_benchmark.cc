@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,7 +72,12 @@ void BM_WriteLines(benchmark::State& state) {
   for (const std::string& line : lines) bytes += line.size() + 2;
   TextLineWriter writer = TextLineWriter::create("/dev/null");
   for ([[maybe_unused]] auto _ : state) {
-    for (const std::string& line : lines) writer.writeLine(line);
+    for (const std::string& line : lines) {
+      writer.writeLine(line.size(), [&line](std::span<char> out) {
+        std::copy(line.begin(), line.end(), out.begin());
+        return line.size();
+      });
+    }
   }
   writer.close();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -26,7 +26,9 @@ class PlainConsole final : public Console {
   // listing line, as one copy.
   std::string outputOf(std::span<const ScreenItem> items) const override;
   void writePrepared(std::string_view output) override { out_.append(output); }
-  std::size_t roomLeft() const noexcept override { return out_.roomLeft(); }
+  std::size_t roomLeft() const noexcept override {
+    return const_cast<OutputBuffer&>(out_).reserve(0).size();
+  }
 
   OutputBuffer out_;
 };

@@ -53,9 +53,10 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock));
     // The screen's text goes to standard output: a bulletin there would hold
     // both.
-    bulletin_.emplace(TextLineWriter::create(names.bulletin, listing_->identity(),
-                                             FileIdentity::ofDescriptor(STDOUT_FILENO),
-                                             sizes_.bulletinBuffer));
+    bulletin_.emplace(TextLineWriter::create(
+        names.bulletin, listing_->identity(), FileIdentity::ofDescriptor(STDOUT_FILENO),
+        sizes_.bulletinBuffer,
+        BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength)));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
     // A bulletin that could not be written out is tried once more, and the

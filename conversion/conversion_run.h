@@ -33,8 +33,6 @@ struct RunSizes {
   // TextLineWriter).
   std::size_t bulletinBuffer = TextLineWriter::kDefaultBufferSize;
 };
-static_assert(BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength) <=
-              TextLineWriter::kMaxRenderedLength);
 
 // One run of the program: banner, names, conversion loop, closing block, and
 // either the completion line or the usage text. Every failure is caught here

@@ -25,15 +25,16 @@ void OutputBuffer::appendSlow(std::string_view bytes) {
   }
 }
 
-void OutputBuffer::makeRoom(std::size_t length) {
-  if (length > longestRoom()) {
-    throw std::length_error("OutputBuffer::room: more than the capacity and the overhang");
+std::span<char> OutputBuffer::reserveSlow(std::size_t length) {
+  if (length > capacity_ + overhang_) {
+    throw std::length_error("OutputBuffer::reserve: more than the capacity and the overhang");
   }
   // A capacity at a time for as long as the buffer is full: what moves to the
   // front may fill it again.
   while (end_ >= capacity_) writeOutFull();
   // Without an overhang, or for room beyond it, everything goes out.
-  if (length > capacity_ + overhang_ - end_) flush();
+  if (end_ + length > capacity_ + overhang_) flush();
+  return {data_.get() + end_, std::max(capacity_ - end_, length)};
 }
 
 void OutputBuffer::writeOutFull() {

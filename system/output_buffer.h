@@ -15,13 +15,13 @@ namespace vorlant {
 // written twice.
 //
 // Bytes go in one of two ways: copied in by append(), or put straight into the
-// space room() hands out and kept by commit().
+// span reserve() hands out and kept by commit().
 //
 // A buffer with an overhang writes out exactly `capacity` bytes at a time,
-// every time but the last: room() may reach past the capacity by up to the
-// overhang, and what lies past it when the buffer is written out moves to the
-// front. Every write then starts at a multiple of the capacity in the file,
-// which spares a file system the partly written pages, and folios, that
+// every time but the last: what is reserved may reach past the capacity by up
+// to the overhang, and what lies past it when the buffer is written out moves
+// to the front. Every write then starts at a multiple of the capacity in the
+// file, which spares a file system the partly written pages, and folios, that
 // writes at other places leave. Without one, the buffer is written out
 // whenever what comes does not fit, which delivers output as soon as it can.
 class OutputBuffer {
@@ -40,29 +40,21 @@ class OutputBuffer {
     }
   }
 
-  // All the space left in the buffer, at least `length` bytes: when less is
-  // left, or when the buffer is full, it is written out first (see above).
-  // Nothing put there is kept until commit(). Throws std::length_error when
-  // `length` exceeds the capacity and the overhang, whichever is larger.
-  std::span<char> room(std::size_t length) {
-    if (end_ >= capacity_ || length > capacity_ + overhang_ - end_ || length > longestRoom()) {
-      makeRoom(length);
-    }
-    return spaceLeft();
+  // Where the next bytes go: all the space left before the capacity, or
+  // `length` bytes when less is left. What is buffered is written out first
+  // when bytes lie past the capacity or `length` would not fit (see above):
+  // without an overhang, reserve(0) writes nothing out, and its size is what
+  // fits before the buffer must be. Nothing put there is kept until commit().
+  // Throws std::length_error when `length` exceeds the capacity and the
+  // overhang.
+  std::span<char> reserve(std::size_t length) {
+    if (end_ + length <= capacity_) return {data_.get() + end_, capacity_ - end_};
+    return reserveSlow(length);
   }
 
-  // How many bytes fit before the buffer has to be written out.
-  std::size_t roomLeft() const noexcept { return end_ >= capacity_ ? 0 : capacity_ - end_; }
-  // room() without writing anything out: the space left, which may be none.
-  std::span<char> spaceLeft() noexcept {
-    return {data_.get() + end_, capacity_ + overhang_ - end_};
-  }
-  // Where the buffer is full: room() writes it out once bytes reach this far.
-  const char* fullAt() const noexcept { return data_.get() + capacity_; }
-
-  // Keeps the first `length` bytes of the space room() handed out last.
+  // Keeps the first `length` bytes of the span reserve() handed out last.
   void commit(std::size_t length) noexcept {
-    assert(length <= capacity_ + overhang_ - end_);
+    assert(end_ + length <= capacity_ + overhang_);
     end_ += length;
   }
 
@@ -72,9 +64,8 @@ class OutputBuffer {
   void flush();
 
  private:
-  std::size_t longestRoom() const noexcept { return capacity_ > overhang_ ? capacity_ : overhang_; }
   void appendSlow(std::string_view bytes);
-  void makeRoom(std::size_t length);
+  std::span<char> reserveSlow(std::size_t length);
   // Writes out the bytes before the capacity and moves those past it to the
   // front; the buffer is full.
   void writeOutFull();

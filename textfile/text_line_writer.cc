@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 
 #include "system/stop_request.h"
@@ -43,7 +44,7 @@ void lockForThisRun(int fd) {
 
 TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing,
                                       std::optional<FileIdentity> standardOutput,
-                                      std::size_t bufferSize) try {
+                                      std::size_t bufferSize, std::size_t longestLine) try {
   const std::string path = resolveNameForCreate(name);
   throwIfStopRequested();
   // Opened without O_TRUNC: whether the file may be emptied is only known once
@@ -64,13 +65,17 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throwIfStopRequested();
     if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
   }
-  return TextLineWriter(std::move(file), name, bufferSize);
+  return TextLineWriter(std::move(file), name, bufferSize, longestLine);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
-TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize)
-    : file_(std::move(file)), name_(name), buffer_(file_.get(), bufferSize, kOverhang) {}
+TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize,
+                               std::size_t longestLine)
+    : file_(std::move(file)),
+      name_(name),
+      longestLine_(longestLine),
+      buffer_(file_.get(), bufferSize, longestLine + kLineEnd.size()) {}
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
 
@@ -97,10 +102,11 @@ void TextLineWriter::close() {
   }
 }
 
-std::span<char> TextLineWriter::keepAndMakeRoom(std::size_t written, std::size_t length) {
-  buffer_.commit(written);
+std::span<char> TextLineWriter::reserve(std::size_t length) {
+  if (length > longestLine_)
+    throw std::length_error("TextLineWriter: line longer than the longest");
   try {
-    return buffer_.room(length);
+    return buffer_.reserve(length + kLineEnd.size());
   } catch (const std::system_error& error) {
     failWriting(error.code());
   }

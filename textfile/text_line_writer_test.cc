@@ -29,13 +29,24 @@ using testing::TempDirectory;
 using testing::writeFile;
 using namespace std::string_literals;
 
+// Writes `text` as a line, rendered straight into the writer's buffer.
+void writeText(TextLineWriter& writer, std::string_view text) {
+  writer.writeLine(text.size(), [text](std::span<char> out) {
+    EXPECT_GE(out.size(), text.size());
+    std::copy(text.begin(), text.end(), out.begin());
+    return text.size();
+  });
+}
+
 std::string bytesWritten(const std::vector<std::string>& lines) {
   TempDirectory directory;
   const std::string path = directory / "BULLETIN";
-  TextLineWriter writer = TextLineWriter::create(path);
-  for (const std::string& line : lines) writer.writeLine(line);
+  std::size_t longest = TextLineWriter::kDefaultLongestLine;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  TextLineWriter writer =
+      TextLineWriter::create(path, {}, {}, TextLineWriter::kDefaultBufferSize, longest);
+  for (const std::string& line : lines) writeText(writer, line);
   writer.close();
-  EXPECT_FALSE(writer.isOpen());
   return readFile(path);
 }
 
@@ -82,7 +93,9 @@ TEST(TextLineWriterTest, WritesMoreLinesThanItsBufferHolds) {
 TEST(TextLineWriterTest, RenderedLinesTakeTheBytesPutInPlace) {
   TempDirectory directory;
   const std::string path = directory / "BULLETIN";
-  TextLineWriter writer = TextLineWriter::create(path);
+  const std::string big(30000, 'c');
+  TextLineWriter writer =
+      TextLineWriter::create(path, {}, {}, TextLineWriter::kDefaultBufferSize, big.size());
   const auto putText = [](std::string_view text) {
     return [text](std::span<char> out) {
       EXPECT_GE(out.size(), text.size());
@@ -92,13 +105,12 @@ TEST(TextLineWriterTest, RenderedLinesTakeTheBytesPutInPlace) {
   };
   std::string expected;
   writer.writeLine(10, putText("ab"));
-  writer.writeLine("whole");
+  writeText(writer, "whole");
   writer.writeLine(0, putText(""));
   writer.writeLine(5, putText("A\0B\r\n"s));
   expected += "ab\r\nwhole\r\n\r\nA\0B\r\n\r\n"s;
-  const std::string big(30000, 'c');
   for (int i = 0; i < 20; ++i) {
-    writer.writeLine(TextLineWriter::kMaxRenderedLength, putText(big));
+    writer.writeLine(big.size(), putText(big));
     expected += big + "\r\n";
   }
   writer.close();
@@ -145,7 +157,7 @@ TEST(TextLineWriterBatchTest, KeepsEveryLineOnEveryPath) {
         expected += lines[next++] + "\r\n";
         continue;
       }
-      writer.writeLine("alone");
+      writeText(writer, "alone");
       expected += "alone\r\n";
       try {
         TextLineWriter::LineBatch batch(writer);
@@ -183,7 +195,7 @@ TEST(TextLineWriterBatchTest, WritesOutWholeBuffersAtATime) {
     // Lines of 0 to 150 bytes, some longer than the buffer.
     const std::string line((i * 37) % 151, static_cast<char>('a' + i % 26));
     if (i % 3 == 0) {
-      writer.writeLine(line);
+      writeText(writer, line);
     } else {
       TextLineWriter::LineBatch batch(writer);
       batch.writeLine(line.size(), [&line](std::span<char> out) {
@@ -224,16 +236,17 @@ TEST(TextLineWriterBatchTest, WriteFailureNamesTheFileAndKeepsTheLines) {
   // buffer's end, and runs past it.
   EXPECT_EQ(taken, 3U);
   EXPECT_THROW(writer.close(), FileError);
-  EXPECT_TRUE(writer.isOpen());
+  // Still open with the lines: close() tries again.
+  EXPECT_THROW(writer.close(), FileError);
 }
 
 TEST(TextLineWriterTest, RefusesRoomBeyondItsBufferAndWritesNothing) {
   TempDirectory directory;
   const std::string path = directory / "BULLETIN";
   TextLineWriter writer = TextLineWriter::create(path);
-  writer.writeLine("kept");
+  writeText(writer, "kept");
   bool rendered = false;
-  EXPECT_THROW(writer.writeLine(TextLineWriter::kMaxRenderedLength + 1,
+  EXPECT_THROW(writer.writeLine(TextLineWriter::kDefaultLongestLine + 1,
                                 [&rendered](std::span<char>) {
                                   rendered = true;
                                   return std::size_t{0};
@@ -258,7 +271,7 @@ TEST(TextLineWriterTest, EmptiesAnExistingFile) {
     const std::string path = directory / "BULLETIN";
     writeFile(path, std::string(5000, 'o') + "\r\n\x1a");
     TextLineWriter writer = TextLineWriter::create(path);
-    for (const std::string& line : row.lines) writer.writeLine(line);
+    for (const std::string& line : row.lines) writeText(writer, line);
     writer.close();
     EXPECT_EQ(readFile(path), row.bytes);
   }
@@ -269,7 +282,7 @@ TEST(TextLineWriterTest, DestructorWritesOutWhatIsBuffered) {
   const std::string path = directory / "BULLETIN";
   {
     TextLineWriter writer = TextLineWriter::create(path);
-    writer.writeLine("kept");
+    writeText(writer, "kept");
   }
   EXPECT_EQ(readFile(path), "kept\r\n");
 }
@@ -281,7 +294,7 @@ TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
   const std::string path = directory / "BULLETIN";
   writeFile(path, "old contents\r\n");
   TextLineWriter first = TextLineWriter::create(path);
-  first.writeLine("first");
+  writeText(first, "first");
   try {
     TextLineWriter second = TextLineWriter::create(path);
     ADD_FAILURE() << "a second writer got the file";
@@ -293,7 +306,7 @@ TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
   EXPECT_EQ(readFile(path), "first\r\n");
 
   TextLineWriter third = TextLineWriter::create(path);
-  third.writeLine("third");
+  writeText(third, "third");
   third.close();
   EXPECT_EQ(readFile(path), "third\r\n");
 }
@@ -301,14 +314,13 @@ TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
 TEST(TextLineWriterLockTest, DevicesAndFifosAreNotLocked) {
   TextLineWriter first = TextLineWriter::create("/dev/null");
   TextLineWriter second = TextLineWriter::create("/dev/null");
-  first.close();
-  second.close();
-  EXPECT_FALSE(second.isOpen());
+  EXPECT_NO_THROW(first.close());
+  EXPECT_NO_THROW(second.close());
 }
 
 TEST(TextLineWriterDeviceTest, FullDeviceFailsAtCloseAndKeepsTheLines) {
   TextLineWriter writer = TextLineWriter::create("/dev/full");
-  writer.writeLine("buffered");
+  writeText(writer, "buffered");
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       writer.close();
@@ -316,7 +328,6 @@ TEST(TextLineWriterDeviceTest, FullDeviceFailsAtCloseAndKeepsTheLines) {
     } catch (const std::system_error& error) {
       EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
     }
-    EXPECT_TRUE(writer.isOpen()) << "attempt " << attempt;
   }
 }
 
@@ -324,16 +335,15 @@ TEST(TextLineWriterDeviceTest, FullDeviceFailsWhenTheBufferFills) {
   TextLineWriter writer = TextLineWriter::create("/dev/full");
   EXPECT_THROW(
       {
-        for (int i = 0; i < 100000; ++i) writer.writeLine("a line that fills the buffer");
+        for (int i = 0; i < 100000; ++i) writeText(writer, "a line that fills the buffer");
       },
       std::system_error);
 }
 
 TEST(TextLineWriterDeviceTest, NullDeviceIsWrittenWithoutEmptyingIt) {
   TextLineWriter writer = TextLineWriter::create("/dev/null");
-  writer.writeLine("gone");
-  writer.close();
-  EXPECT_FALSE(writer.isOpen());
+  writeText(writer, "gone");
+  EXPECT_NO_THROW(writer.close());
 }
 
 TEST(TextLineWriterDeviceTest, FifoIsWrittenAsItIs) {
@@ -343,7 +353,7 @@ TEST(TextLineWriterDeviceTest, FifoIsWrittenAsItIs) {
   FileDescriptor readingEnd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
   ASSERT_TRUE(readingEnd.isOpen());
   TextLineWriter writer = TextLineWriter::create(fifo);
-  writer.writeLine("through");
+  writeText(writer, "through");
   writer.close();
   char bytes[32];
   const ssize_t got = ::read(readingEnd.get(), bytes, sizeof bytes);
@@ -413,7 +423,7 @@ TEST_F(SameFileTest, RefusesEveryAliasBeforeEmptyingTheListing) {
   for (const std::string& alias : aliases) {
     try {
       TextLineWriter writer = TextLineWriter::create(alias, reader.identity());
-      writer.writeLine("overwritten");
+      writeText(writer, "overwritten");
       writer.close();
       ADD_FAILURE() << alias << " was created over the listing";
     } catch (const std::system_error& error) {
@@ -427,7 +437,7 @@ TEST_F(SameFileTest, RefusesEveryAliasBeforeEmptyingTheListing) {
 TEST_F(SameFileTest, AcceptsAnotherFileBesideTheListing) {
   TextLineReader reader = TextLineReader::open(listing_);
   TextLineWriter writer = TextLineWriter::create(directory_ / "BULLETIN", reader.identity());
-  writer.writeLine("@X0A=====");
+  writeText(writer, "@X0A=====");
   writer.close();
   EXPECT_EQ(readFile(directory_ / "BULLETIN"), "@X0A=====\r\n");
   EXPECT_EQ(readFile(listing_), kListingBytes);
@@ -445,7 +455,7 @@ TEST(TextLineWriterFailureTest, NamesTheFileAndTheOperation) {
   }
   TextLineWriter writer = TextLineWriter::create("/dev/full");
   try {
-    writer.writeLine(std::string(OutputBuffer::kDefaultCapacity, 'x'));
+    for (int i = 0; i < 100; ++i) writeText(writer, std::string(4000, 'x'));
     ADD_FAILURE() << "written";
   } catch (const FileError& error) {
     EXPECT_EQ(error.operation(), FileOperation::kWrite);
@@ -495,7 +505,7 @@ TEST(TextLineWriterStandardOutputTest, AcceptsACharacterDeviceAndOtherFiles) {
   const FileDescriptor output(::open((directory / "OUT").c_str(), O_WRONLY | O_CLOEXEC));
   TextLineWriter writer = TextLineWriter::create(directory / "BULLETIN", std::nullopt,
                                                  FileIdentity::ofDescriptor(output.get()));
-  writer.writeLine("line");
+  writeText(writer, "line");
   writer.close();
   EXPECT_EQ(readFile(directory / "BULLETIN"), "line\r\n");
 }
