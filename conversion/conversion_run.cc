@@ -50,12 +50,14 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     showBanner();
     const FileNames names = cutFileNames(commandText);
     listingName_ = names.listing;
-    listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock));
-    // The screen's text goes to standard output: a bulletin there would hold
-    // both.
+    // The screen's text goes to standard output and the diagnostics to
+    // standard error: a listing there would be read back as it grows, a
+    // bulletin there would hold both.
+    const TextLineWriter::OwnOutputs own{FileIdentity::ofDescriptor(STDOUT_FILENO),
+                                         FileIdentity::ofDescriptor(STDERR_FILENO)};
+    listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock, own.standardOutput));
     bulletin_.emplace(TextLineWriter::create(
-        names.bulletin, listing_->identity(), FileIdentity::ofDescriptor(STDOUT_FILENO),
-        sizes_.bulletinBuffer,
+        names.bulletin, listing_->identity(), own, sizes_.bulletinBuffer,
         BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength)));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));

@@ -15,6 +15,9 @@ namespace vorlant::diagnostics {
 namespace {
 
 constexpr std::string_view kCommandForm = " (vorlant LISTING BULLETIN)";
+constexpr std::string_view kUnixLineEnds =
+    " holds LF bytes, so the listing probably has Unix line ends;"
+    " convert it with unix2dos (Debian package dos2unix)";
 
 std::string signalName(int signalNumber) {
   const char* abbreviation = ::sigabbrev_np(signalNumber);
@@ -45,13 +48,22 @@ std::string describeFileFailure(const FileError& failure, const RunState& state)
   const std::error_code code = failure.code();
   const std::string name = quotedName(failure.name());
   if (code == TextFileError::kSameFile) return "the bulletin " + name + " is the listing itself";
+  const std::string_view file =
+      failure.operation() == FileOperation::kOpen ? "listing" : "bulletin";
   if (code == TextFileError::kStandardOutput) {
-    return "the bulletin " + name + " is the program's own standard output";
+    return "the " + std::string(file) + " " + name + " is the program's own standard output";
+  }
+  if (code == TextFileError::kStandardError) {
+    return "the bulletin " + name + " is the program's own standard error";
   }
   if (code == TextFileError::kInUse) return "another run is writing the bulletin " + name;
-  if (code == TextFileError::kLineTooLong) {
-    return "line " + std::to_string(failure.lineNumber()) + " of " + name + " is longer than " +
-           std::to_string(TextLineReader::kMaxLineLength) + " bytes";
+  if (code == TextFileError::kLineTooLong || code == TextFileError::kLineTooLongWithLineFeeds) {
+    std::string text = "line " + std::to_string(failure.lineNumber()) + " of " + name +
+                       " is longer than " + std::to_string(TextLineReader::kMaxLineLength) +
+                       " bytes";
+    if (code == TextFileError::kLineTooLongWithLineFeeds)
+      text += "; it" + std::string(kUnixLineEnds);
+    return text;
   }
   if (code == TextFileError::kReadPastEnd) {
     const std::uint64_t linesRead = failure.lineNumber() - 1;
@@ -64,6 +76,68 @@ std::string describeFileFailure(const FileError& failure, const RunState& state)
     return text;
   }
   return whatWasBeingDone(failure) + ": " + code.message();
+}
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence that `bytes` starts with, when it is a
+// well-formed one (no overlong form, no surrogate, nothing past U+10FFFF);
+// 0 otherwise.
+std::size_t utf8SequenceLength(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes.front());
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range the second byte must be in
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (second < low || second > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!isContinuation(bytes[i])) return 0;
+  }
+  return length;
+}
+
+// U+0080 to U+009F: the C1 controls, which some terminals act on in UTF-8.
+bool isUtf8Control(std::string_view bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xC2 &&
+         static_cast<unsigned char>(bytes[1]) <= 0x9F && isContinuation(bytes[1]);
+}
+
+// How many bytes at the start of `bytes` are one printable character: a
+// printable ASCII byte, or a well-formed UTF-8 sequence that is not a C1
+// control. 0 for anything a terminal could take as a command or that is not
+// text at all.
+std::size_t printableLength(std::string_view bytes) {
+  const auto byte = static_cast<unsigned char>(bytes.front());
+  if (byte < 0x80) return byte >= 0x20 && byte != 0x7F ? 1 : 0;
+  if (isUtf8Control(bytes)) return 0;
+  return utf8SequenceLength(bytes);
+}
+
+const char* namedEscape(char c) {
+  switch (c) {
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -97,28 +171,31 @@ std::string noClosingBlock(std::string_view listingName) {
 
 std::string lineFeedsInListing(std::string_view listingName, std::uint64_t lineNumber) {
   return "warning: line " + std::to_string(lineNumber) + " of " + quotedName(listingName) +
-         " holds LF bytes, so the listing probably has Unix line ends;"
-         " convert it with unix2dos (Debian package dos2unix)";
+         std::string(kUnixLineEnds);
 }
 
 std::string quotedName(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text = "'";
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      text += c;
-    } else if (c == '\t') {
-      text += "\\t";
-    } else if (c == '\n') {
-      text += "\\n";
-    } else if (c == '\r') {
-      text += "\\r";
+  while (!name.empty()) {
+    std::size_t length = printableLength(name);
+    if (length != 0) {
+      text += name.substr(0, length);
+    } else if (const char* named = namedEscape(name.front())) {
+      text += named;
+      length = 1;
     } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
+      // A C1 control written in UTF-8 is escaped whole, as the two bytes a
+      // terminal would take it from; any other byte on its own.
+      length = isUtf8Control(name) ? 2 : 1;
+      for (const char c : name.substr(0, length)) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+      }
     }
+    name.remove_prefix(length);
   }
   text += '\'';
   return text;

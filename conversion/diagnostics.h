@@ -30,8 +30,12 @@ std::string noClosingBlock(std::string_view listingName);
 // `lineNumber` is the first listing line found holding an LF byte.
 std::string lineFeedsInListing(std::string_view listingName, std::uint64_t lineNumber);
 
-// A name between single quotes, with the bytes below 0x20 and 0x7F escaped so
-// that the line stays one line and shows what was typed.
+// A name between single quotes, with every byte that is not printable text
+// escaped, so that the line stays one line, shows what was typed, and holds
+// nothing a terminal would act on: tab, LF and CR as \t, \n and \r; other
+// C0 controls, DEL, C1 controls (raw, and U+0080 to U+009F in UTF-8) and
+// bytes that are not well-formed UTF-8 as \xHH. Printable ASCII and
+// well-formed UTF-8 characters stay as they are.
 std::string quotedName(std::string_view name);
 
 }  // namespace vorlant::diagnostics

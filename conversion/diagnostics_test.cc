@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(QuotedTest, EscapesControlBytesOnly) {
+TEST(QuotedTest, EscapesEverythingThatIsNotPrintableText) {
   struct Row {
     std::string name;
     std::string quoted;
@@ -29,7 +29,25 @@ TEST(QuotedTest, EscapesControlBytesOnly) {
       {"a\tb\nc\rd", R"('a\tb\nc\rd')"},
       {"\x01\x1f\x7f"s, R"('\x01\x1F\x7F')"},
       {"nul\0here"s, R"('nul\x00here')"},
-      {"caf\xe9 \x80\xff/it's", "'caf\xe9 \x80\xff/it's'"},
+      {"it's/list", "'it's/list'"},
+      // Well-formed UTF-8 stays: two, three and four bytes long.
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "'caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80'"},
+      {"\xc2\xa0\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbf",
+       "'\xc2\xa0\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbf'"},
+      // C1 controls, raw and in UTF-8 (U+0080, U+009B CSI, U+009F).
+      {"a\x80\x9b\x9f", R"('a\x80\x9B\x9F')"},
+      {"a\xc2\x80\xc2\x9b[2J\xc2\x9f", R"('a\xC2\x80\xC2\x9B[2J\xC2\x9F')"},
+      // Not UTF-8: Latin-1, a lone continuation, a cut-off sequence, an
+      // overlong form, a surrogate, past U+10FFFF, bytes never used.
+      {"caf\xe9", R"('caf\xE9')"},
+      {"\xbf", R"('\xBF')"},
+      {"\xe2\x82", R"('\xE2\x82')"},
+      {"\xe2\x82z", R"('\xE2\x82z')"},
+      {"\xc0\xaf\xc1\xbf\xe0\x80\xaf\xf0\x80\x80\xaf",
+       R"('\xC0\xAF\xC1\xBF\xE0\x80\xAF\xF0\x80\x80\xAF')"},
+      {"\xed\xa0\x80", R"('\xED\xA0\x80')"},
+      {"\xf4\x90\x80\x80\xf5\x80", R"('\xF4\x90\x80\x80\xF5\x80')"},
+      {"\xfe\xff", R"('\xFE\xFF')"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(quotedName(row.name), row.quoted) << ::testing::PrintToString(row.name);

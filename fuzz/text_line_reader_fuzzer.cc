@@ -32,7 +32,10 @@ using testing::ListingModel;
 
 ListingModel::Failure failureOf(const std::system_error& error) {
   if (error.code() == TextFileError::kReadPastEnd) return ListingModel::Failure::kReadPastEnd;
-  if (error.code() == TextFileError::kLineTooLong) return ListingModel::Failure::kLineTooLong;
+  if (error.code() == TextFileError::kLineTooLong ||
+      error.code() == TextFileError::kLineTooLongWithLineFeeds) {
+    return ListingModel::Failure::kLineTooLong;
+  }
   check(false, "a listing in memory fails only by its end or a line too long");
   return ListingModel::Failure::kNone;
 }

@@ -17,10 +17,14 @@ class TextFileCategory final : public std::error_category {
         return "Listing and bulletin are the same file";
       case TextFileError::kStandardOutput:
         return "The file is also standard output";
+      case TextFileError::kStandardError:
+        return "The file is also standard error";
       case TextFileError::kInUse:
         return "Another run is writing the file";
       case TextFileError::kLineTooLong:
         return "Line too long";
+      case TextFileError::kLineTooLongWithLineFeeds:
+        return "Line too long, with LF bytes in it";
       case TextFileError::kReadPastEnd:
         return "Read past end of file";
     }

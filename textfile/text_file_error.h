@@ -8,12 +8,14 @@ namespace vorlant {
 // in std::system_error like every other failure, so the top of the run handles
 // one exception type.
 enum class TextFileError {
-  kInvalidName = 1,  // empty, a control byte, or a name ending in '/'
-  kSameFile,         // the bulletin would be the listing itself
-  kStandardOutput,   // the bulletin would be the file standard output goes to
-  kInUse,            // another run holds the bulletin's lock: it is writing it
-  kLineTooLong,      // a listing line longer than TextLineReader::kMaxLineLength
-  kReadPastEnd,      // readLine() on a reader that has ended
+  kInvalidName = 1,           // empty, a control byte, or a name ending in '/'
+  kSameFile,                  // the bulletin would be the listing itself
+  kStandardOutput,            // the listing or bulletin would be the file standard output goes to
+  kStandardError,             // the bulletin would be the file standard error goes to
+  kInUse,                     // another run holds the bulletin's lock: it is writing it
+  kLineTooLong,               // a listing line longer than TextLineReader::kMaxLineLength
+  kLineTooLongWithLineFeeds,  // the same, for a line that holds LF bytes
+  kReadPastEnd,               // readLine() on a reader that has ended
 };
 
 const std::error_category& textFileCategory() noexcept;

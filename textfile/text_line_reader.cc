@@ -22,11 +22,19 @@ namespace {
 using byte_scan::kCarriageReturn;
 using byte_scan::kNul;
 
-[[noreturn]] void throwLineTooLong() { throw std::system_error(TextFileError::kLineTooLong); }
+// `held` and `more` are the line's bytes so far. LF bytes among them most
+// likely mean a listing with Unix line ends, which has no line end at all here.
+[[noreturn]] void throwLineTooLong(std::string_view held, std::string_view more) {
+  const bool lineFeeds =
+      held.find('\n') != std::string_view::npos || more.find('\n') != std::string_view::npos;
+  throw std::system_error(lineFeeds ? TextFileError::kLineTooLongWithLineFeeds
+                                    : TextFileError::kLineTooLong);
+}
 
 }  // namespace
 
-TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize) try {
+TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize,
+                                    std::optional<FileIdentity> standardOutput) try {
   assert(blockSize != 0);
   const std::string path = resolveExistingName(name);
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -35,6 +43,10 @@ TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize
   if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
   // open() accepts a directory for reading; only the first read would fail.
   if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
+  // A pipe or a terminal cannot be read back by the one who writes it.
+  if (S_ISREG(status.st_mode) && standardOutput == FileIdentity::of(status)) {
+    throw std::system_error(TextFileError::kStandardOutput);
+  }
   return TextLineReader(std::move(file), FileIdentity::of(status), name, blockSize);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kOpen, name);
@@ -201,7 +213,9 @@ bool TextLineReader::readMore(Pieces& line) {
   }
   // A line without NUL stays one view: it moves to the front of the buffer,
   // and the next block is read behind it.
-  if (end_ - line.segment > kMaxLineLength) throwLineTooLong();
+  if (end_ - line.segment > kMaxLineLength) {
+    throwLineTooLong({}, {buffer_.get() + line.segment, end_ - line.segment});
+  }
   const bool gotMore = refill(line.segment) != 0;
   line.segment = 0;
   line.scan = next_;
@@ -249,7 +263,9 @@ std::string_view TextLineReader::endAtEndOfFile(const Pieces& line) {
 
 std::string_view TextLineReader::finish(const Pieces& line, std::size_t end) {
   if (!line.assembling) {
-    if (end - line.segment > kMaxLineLength) throwLineTooLong();
+    if (end - line.segment > kMaxLineLength) {
+      throwLineTooLong({}, {buffer_.get() + line.segment, end - line.segment});
+    }
     return {buffer_.get() + line.segment, end - line.segment};
   }
   assemble(line.segment, end);
@@ -257,7 +273,9 @@ std::string_view TextLineReader::finish(const Pieces& line, std::size_t end) {
 }
 
 void TextLineReader::assemble(std::size_t begin, std::size_t end) {
-  if (assembled_.size() + (end - begin) > kMaxLineLength) throwLineTooLong();
+  if (assembled_.size() + (end - begin) > kMaxLineLength) {
+    throwLineTooLong(assembled_, {buffer_.get() + begin, end - begin});
+  }
   assembled_.append(buffer_.get() + begin, end - begin);
 }
 

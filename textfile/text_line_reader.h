@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,7 +39,11 @@ class TextLineReader {
   // Opens an existing file that is not a directory; see file_name.h for how
   // the name is matched. `blockSize` must be at least 1; the lines read do
   // not depend on it, only where the reads fall (tests choose tiny blocks).
-  static TextLineReader open(std::string_view name, std::size_t blockSize = kDefaultBlockSize);
+  // Fails with TextFileError::kStandardOutput when the name denotes the
+  // regular file `standardOutput` identifies: the program's own output would
+  // be read back as listing lines, and grow the file as it is read.
+  static TextLineReader open(std::string_view name, std::size_t blockSize = kDefaultBlockSize,
+                             std::optional<FileIdentity> standardOutput = std::nullopt);
 
   TextLineReader(TextLineReader&&) noexcept;
   TextLineReader& operator=(TextLineReader&&) noexcept;

@@ -461,6 +461,27 @@ TEST(TextLineReaderOpenTest, IdentifiesTheFileHoweverNamed) {
   }
 }
 
+// A listing that is the file standard output goes to would be read back as
+// the program writes it. A FIFO or a device may be both: nothing is read back.
+TEST(TextLineReaderOpenTest, RefusesTheRegularFileStandardOutputGoesTo) {
+  TempDirectory directory;
+  writeFile(directory / "LIST.TXT", "A\r\n");
+  const FileDescriptor output(::open((directory / "LIST.TXT").c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(output.isOpen());
+  try {
+    TextLineReader::open(directory / "list.txt", TextLineReader::kDefaultBlockSize,
+                         FileIdentity::ofDescriptor(output.get()));
+    ADD_FAILURE() << "the listing was opened";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), TextFileError::kStandardOutput);
+    EXPECT_EQ(error.operation(), FileOperation::kOpen);
+  }
+  const FileDescriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  EXPECT_TRUE(TextLineReader::open("/dev/null", TextLineReader::kDefaultBlockSize,
+                                   FileIdentity::ofDescriptor(devNull.get()))
+                  .atEnd());
+}
+
 TEST(TextLineReaderOpenTest, ReadsAFifo) {
   TempDirectory directory;
   const std::string fifo = directory / "FIFO";
@@ -616,6 +637,15 @@ TEST(TextLineReaderFailureTest, NamesTheFileTheOperationAndTheLine) {
       {"A\r\nB\r\n", 2, make_error_code(TextFileError::kReadPastEnd)},
       {"A\r\nB\r\n" + std::string(40000, 'x'), 2, make_error_code(TextFileError::kLineTooLong)},
       {"A\r\n" + std::string(40000, 'x') + "\r\n", 1, make_error_code(TextFileError::kLineTooLong)},
+      // LF bytes in a line too long: a listing with Unix line ends, most
+      // likely. Found whether the line is cut off, ends at a CR, or is put
+      // together around NULs.
+      {"A\r\n" + std::string(20000, 'x') + "\n" + std::string(20000, 'y'), 1,
+       make_error_code(TextFileError::kLineTooLongWithLineFeeds)},
+      {"x\n" + std::string(40000, 'x') + "\r\n", 0,
+       make_error_code(TextFileError::kLineTooLongWithLineFeeds)},
+      {std::string("x\n\0", 3) + std::string(40000, 'x') + "\r\n", 0,
+       make_error_code(TextFileError::kLineTooLongWithLineFeeds)},
   };
   for (const Row& row : rows) {
     const ListingFile file(row.bytes);

@@ -26,7 +26,8 @@ bool mixesOutput(const struct stat& status) {
 }
 
 // Two runs writing one bulletin would each empty it and write at their own
-// offsets, leaving a mix of both. The lock goes with the descriptor.
+// offsets, leaving a mix of both. Both locks go with the open file, so they
+// last as long as the descriptor and are never shared with a child.
 void lockForThisRun(int fd) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw std::system_error(TextFileError::kInUse);
@@ -36,6 +37,20 @@ void lockForThisRun(int fd) {
     }
     // A file system that cannot lock (ENOLCK, EOPNOTSUPP) is still written:
     // the lock guards against a mistake, not against an adversary.
+    break;
+  }
+  // The lock that lockf(3) and fcntl(2) users take and test. On some file
+  // systems (NFS) the two are one lock, so this one is taken second: a flock
+  // of this descriptor does not stand in its way.
+  struct flock wholeFile {};
+  wholeFile.l_type = F_WRLCK;
+  wholeFile.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_OFD_SETLK, &wholeFile) != 0) {
+    if (errno == EACCES || errno == EAGAIN) throw std::system_error(TextFileError::kInUse);
+    if (errno == EINTR) {
+      throwIfStopRequested();
+      continue;
+    }
     return;
   }
 }
@@ -43,8 +58,8 @@ void lockForThisRun(int fd) {
 }  // namespace
 
 TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileIdentity> listing,
-                                      std::optional<FileIdentity> standardOutput,
-                                      std::size_t bufferSize, std::size_t longestLine) try {
+                                      OwnOutputs own, std::size_t bufferSize,
+                                      std::size_t longestLine) try {
   const std::string path = resolveNameForCreate(name);
   throwIfStopRequested();
   // Opened without O_TRUNC: whether the file may be emptied is only known once
@@ -56,8 +71,11 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
   if (listing && *listing == FileIdentity::of(status)) {
     throw std::system_error(TextFileError::kSameFile);
   }
-  if (standardOutput && *standardOutput == FileIdentity::of(status) && mixesOutput(status)) {
+  if (mixesOutput(status) && own.standardOutput == FileIdentity::of(status)) {
     throw std::system_error(TextFileError::kStandardOutput);
+  }
+  if (mixesOutput(status) && own.standardError == FileIdentity::of(status)) {
+    throw std::system_error(TextFileError::kStandardError);
   }
   if (S_ISREG(status.st_mode)) {
     lockForThisRun(file.get());

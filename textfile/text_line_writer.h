@@ -27,26 +27,32 @@ class TextLineWriter {
   // matches (see file_name.h). An existing regular file is emptied; a device
   // or FIFO is written as it is. Fails before anything is emptied with
   // TextFileError::kSameFile when the name denotes the file `listing`
-  // identifies, and with kStandardOutput when it denotes the regular file,
-  // FIFO, pipe or socket `standardOutput` identifies: lines written to both
-  // would be mixed. A character device (a terminal, /dev/null) may be both.
+  // identifies, and with kStandardOutput or kStandardError when it denotes
+  // the regular file, FIFO, pipe or socket that `own.standardOutput` or
+  // `own.standardError` identifies: lines written to both would be mixed. A
+  // character device (a terminal, /dev/null) may be both.
   //
-  // A regular file is locked (flock, exclusive) for as long as the writer
-  // holds it, before it is emptied: while another writer holds it, create()
-  // fails with kInUse and leaves it alone. Devices and FIFOs are not locked.
-  // A stop request (system/stop_request.h) made before the file is emptied
-  // fails create() and leaves the file as it was.
+  // A regular file is locked for as long as the writer holds it, before it
+  // is emptied, in both of the system's conventions: flock(2), and an
+  // open-file-description lock that lockf(3) and fcntl(2) users see. While
+  // another writer holds either, create() fails with kInUse and leaves the
+  // file alone. Devices and FIFOs are not locked. A stop request
+  // (system/stop_request.h) made before the file is emptied fails create()
+  // and leaves the file as it was.
   //
   // Lines are written out exactly `bufferSize` bytes at a time, so that every
   // write but the last, on close(), starts at a multiple of it in the file; a
   // line may run past the buffer's end, into room kept after it for the
   // longest line, `longestLine` bytes and a line end.
+  struct OwnOutputs {
+    std::optional<FileIdentity> standardOutput;
+    std::optional<FileIdentity> standardError;
+  };
   static constexpr std::size_t kDefaultBufferSize = OutputBuffer::kDefaultCapacity;
   static constexpr std::size_t kDefaultLongestLine = 4096;
   static TextLineWriter create(std::string_view name,
                                std::optional<FileIdentity> listing = std::nullopt,
-                               std::optional<FileIdentity> standardOutput = std::nullopt,
-                               std::size_t bufferSize = kDefaultBufferSize,
+                               OwnOutputs own = {}, std::size_t bufferSize = kDefaultBufferSize,
                                std::size_t longestLine = kDefaultLongestLine);
 
   TextLineWriter(TextLineWriter&&) noexcept = default;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,6 +288,42 @@ TEST(TextLineWriterTest, DestructorWritesOutWhatIsBuffered) {
   EXPECT_EQ(readFile(path), "kept\r\n");
 }
 
+// A program that locks the file its own way, with flock(2) or with a record
+// lock of lockf(3) or fcntl(2), keeps the writer off it.
+TEST(TextLineWriterLockTest, FileLockedByAnotherProgramIsLeftAlone) {
+  struct Case {
+    const char* name;
+    bool (*lock)(int fd);
+  };
+  const Case cases[] = {
+      {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+      {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
+      {"fcntl read lock",
+       [](int fd) {
+         struct flock part {};
+         part.l_type = F_RDLCK;
+         part.l_whence = SEEK_SET;
+         part.l_start = 3;
+         part.l_len = 1;
+         return ::fcntl(fd, F_SETLK, &part) == 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDirectory directory;
+    const std::string path = directory / "BULLETIN";
+    writeFile(path, "old contents\r\n");
+    const FileDescriptor other(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(c.lock(other.get())) << c.name;
+    try {
+      TextLineWriter writer = TextLineWriter::create(path);
+      ADD_FAILURE() << c.name << ": the writer got the file";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), TextFileError::kInUse) << c.name;
+    }
+    EXPECT_EQ(readFile(path), "old contents\r\n") << c.name;
+  }
+}
+
 // One writer at a time for a regular file: a second one fails before it
 // empties the file, and the file is free again once the first has closed it.
 TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
@@ -473,7 +510,7 @@ TEST(TextLineWriterFailureTest, NamesTheFileAndTheOperation) {
 
 // Standard output is a regular file or a FIFO here: a bulletin that is the
 // same file is refused before it is emptied.
-TEST(TextLineWriterStandardOutputTest, RefusesTheFileStandardOutputGoesTo) {
+TEST(TextLineWriterStandardOutputTest, RefusesTheFileStandardOutputOrErrorGoesTo) {
   TempDirectory directory;
   const std::string output = directory / "OUT";
   writeFile(output, "kept\r\n");
@@ -482,14 +519,21 @@ TEST(TextLineWriterStandardOutputTest, RefusesTheFileStandardOutputGoesTo) {
   // Held open for reading, so that opening it for writing does not wait.
   const FileDescriptor fifoReader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   ASSERT_TRUE(fifoReader.isOpen());
-  for (const std::string& path : {output, fifo}) {
-    const FileDescriptor standardOutput(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    ASSERT_TRUE(standardOutput.isOpen()) << path;
-    try {
-      TextLineWriter::create(path, std::nullopt, FileIdentity::ofDescriptor(standardOutput.get()));
-      ADD_FAILURE() << path << " was created";
-    } catch (const std::system_error& error) {
-      EXPECT_EQ(error.code(), TextFileError::kStandardOutput) << path;
+  for (const bool isError : {false, true}) {
+    for (const std::string& path : {output, fifo}) {
+      const FileDescriptor own(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_TRUE(own.isOpen()) << path;
+      TextLineWriter::OwnOutputs outputs;
+      (isError ? outputs.standardError : outputs.standardOutput) =
+          FileIdentity::ofDescriptor(own.get());
+      try {
+        TextLineWriter::create(path, std::nullopt, outputs);
+        ADD_FAILURE() << path << " was created";
+      } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(),
+                  isError ? TextFileError::kStandardError : TextFileError::kStandardOutput)
+            << path;
+      }
     }
   }
   EXPECT_EQ(readFile(output), "kept\r\n");
@@ -499,12 +543,14 @@ TEST(TextLineWriterStandardOutputTest, AcceptsACharacterDeviceAndOtherFiles) {
   TempDirectory directory;
   const FileDescriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   ASSERT_TRUE(devNull.isOpen());
-  TextLineWriter::create("/dev/null", std::nullopt, FileIdentity::ofDescriptor(devNull.get()))
-      .close();
+  const TextLineWriter::OwnOutputs devNullBoth{FileIdentity::ofDescriptor(devNull.get()),
+                                               FileIdentity::ofDescriptor(devNull.get())};
+  TextLineWriter::create("/dev/null", std::nullopt, devNullBoth).close();
   writeFile(directory / "OUT", "");
   const FileDescriptor output(::open((directory / "OUT").c_str(), O_WRONLY | O_CLOEXEC));
-  TextLineWriter writer = TextLineWriter::create(directory / "BULLETIN", std::nullopt,
-                                                 FileIdentity::ofDescriptor(output.get()));
+  TextLineWriter writer = TextLineWriter::create(
+      directory / "BULLETIN", std::nullopt,
+      {FileIdentity::ofDescriptor(output.get()), FileIdentity::ofDescriptor(output.get())});
   writeText(writer, "line");
   writer.close();
   EXPECT_EQ(readFile(directory / "BULLETIN"), "line\r\n");

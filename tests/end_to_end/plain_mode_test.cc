@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -42,6 +43,12 @@ const std::string kBulletin = samples::withClosingBlockBulletin(4);
 const std::string kUsageAfterBanner = plain::banner() + plain::usage();
 // The head's four lines and the "*" line are the passes of a closing-block run.
 const std::string kCompleted = plain::banner() + plain::passes(5) + plain::completion();
+// 40 KB of entries that end in LF alone.
+const std::string kLongUnixListing = [] {
+  std::string listing = "=====\nHARBOUR BOARDS\n\n";
+  while (listing.size() < 40000) listing += "Board                             Node1\n";
+  return listing;
+}();
 const std::string kWithLineFeeds = "=====\r\nHEAD\nING\r\n*end\r\n1\r\n2\nb\r\n3\r\n4\r\n";
 std::string lineFeedsWarning(int line) {
   return "vorlant: warning: line " + std::to_string(line) +
@@ -239,6 +246,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"QUERNAL.TXT", kListing}},
                   1,
                   "vorlant: cannot create bulletin '': Invalid file name\n"},
+        // Names reach standard error with nothing a terminal would act on:
+        // C1 controls (raw, and in UTF-8) and bytes that are not UTF-8 are
+        // escaped, well-formed UTF-8 stays.
+        PlainCase{"C1ControlsAndOtherBytesInTheListingName",
+                  {{"QUERNAL.TXT", kListing}},
+                  {"\x9b"
+                   "2J\xc2\x9b"
+                   "2J\xc2\x85\xe9\xc3\x89",
+                   "BULLETIN"},
+                  kUsageAfterBanner,
+                  {{"QUERNAL.TXT", kListing}},
+                  1,
+                  "vorlant: cannot open listing '\\x9B2J\\xC2\\x9B2J\\xC2\\x85\\xE9\xc3\x89': No "
+                  "such file or directory\n"},
+        // Unix line ends in a listing longer than a line may be: the same hint
+        // as for a shorter one.
+        PlainCase{"UnixLineEndsOverTheLineLimit",
+                  {{"QUERNAL.TXT", kLongUnixListing}},
+                  {"QUERNAL.TXT", "BULLETIN"},
+                  plain::banner() + plain::passes(1) + plain::usage(),
+                  {{"QUERNAL.TXT", kLongUnixListing}, {"BULLETIN", ""}},
+                  1,
+                  "vorlant: line 1 of 'QUERNAL.TXT' is longer than 32767 bytes; it holds LF "
+                  "bytes, so the listing probably has Unix line ends; convert it with unix2dos "
+                  "(Debian package dos2unix)\n"},
         // Unix line ends: the whole file is one line, here a rule.
         PlainCase{"UnixLineEnds",
                   {{"QUERNAL.TXT", "=====\nHEADING\n\n*end\n"}},
@@ -450,6 +482,81 @@ INSTANTIATE_TEST_SUITE_P(
                          "output\n"},
         SharedOutputCase{"DevNullForBoth", OutputTo::kDevNull, "/dev/null", 0, ""}),
     [](const ::testing::TestParamInfo<SharedOutputCase>& info) { return info.param.name; });
+
+// Redirections that would have the program feed on its own output: a listing
+// that standard output goes to would grow with the screen's text as it is
+// read, a bulletin that standard error goes to would take the diagnostics
+// into its lines. Each is refused before any bulletin is created or emptied.
+struct RedirectionCase {
+  std::string name;
+  std::string redirection;  // after "vorlant QUERNAL.TXT BULLETIN"
+  Files after;
+  std::string output;       // on standard output, where it is not redirected
+  std::string errorOutput;  // on standard error, where it is not redirected
+};
+
+void PrintTo(const RedirectionCase& c, std::ostream* out) { *out << c.name; }
+
+class RedirectionTest : public ::testing::TestWithParam<RedirectionCase> {};
+
+TEST_P(RedirectionTest, FeedingOnItsOwnOutputIsRefused) {
+  const RedirectionCase& c = GetParam();
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", kListing);
+  writeFile(dir / "BULLETIN", "old\r\n");
+  Command command{.program = "/bin/sh",
+                  .arguments = {"-c", "exec '" VORLANT_PROGRAM "' QUERNAL.TXT " + c.redirection}};
+  command.workingDirectory = dir.path().string();
+  command.timeout = std::chrono::seconds(10);
+
+  const RunResult result = runProgram(command);
+
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(result.errorOutput, c.errorOutput);
+  EXPECT_EQ(folderContents(dir.path()), c.after);
+}
+
+const std::string kListingIsOutput =
+    "vorlant: the listing 'QUERNAL.TXT' is the program's own standard output\n";
+const std::string kBulletinIsError =
+    "vorlant: the bulletin 'BULLETIN' is the program's own standard error\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirections, RedirectionTest,
+    ::testing::Values(
+        // The screen's text, written once, is all the listing gains.
+        RedirectionCase{"ListingAppendedToByStandardOutput",
+                        "BULLETIN >> QUERNAL.TXT",
+                        {{"QUERNAL.TXT", kListing + kUsageAfterBanner}, {"BULLETIN", "old\r\n"}},
+                        "",
+                        kListingIsOutput},
+        RedirectionCase{"ListingEmptiedForStandardOutput",
+                        "BULLETIN > QUERNAL.TXT",
+                        {{"QUERNAL.TXT", kUsageAfterBanner}, {"BULLETIN", "old\r\n"}},
+                        "",
+                        kListingIsOutput},
+        // The shell empties it for standard error; the program writes no
+        // bulletin line into it, only what it has to say.
+        RedirectionCase{"BulletinIsStandardError",
+                        "BULLETIN 2> BULLETIN",
+                        {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletinIsError}},
+                        kUsageAfterBanner,
+                        ""},
+        RedirectionCase{"BulletinAppendedToByStandardError",
+                        "BULLETIN 2>> BULLETIN",
+                        {{"QUERNAL.TXT", kListing}, {"BULLETIN", "old\r\n" + kBulletinIsError}},
+                        kUsageAfterBanner,
+                        ""},
+        // Standard error is the test's pipe, named by its device name.
+        RedirectionCase{"BulletinIsTheStandardErrorPipe",
+                        "/dev/stderr",
+                        {{"QUERNAL.TXT", kListing}, {"BULLETIN", "old\r\n"}},
+                        kUsageAfterBanner,
+                        "vorlant: the bulletin '/dev/stderr' is the program's own standard "
+                        "error\n"}),
+    [](const ::testing::TestParamInfo<RedirectionCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vorlant::testing

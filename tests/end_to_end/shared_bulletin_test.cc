@@ -1,10 +1,14 @@
 // Two runs at once on one bulletin, as when a nightly job and a hand run
 // overlap: the second must not touch a bulletin file the first is writing.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "system/file_descriptor.h"
 #include "tests/end_to_end/listing_pipe.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/run_program/run_program.h"
@@ -56,6 +60,36 @@ TEST(SharedBulletinTest, SecondRunLeavesABulletinFileBeingWrittenAlone) {
     } else {
       EXPECT_EQ(secondResult.exitStatus, 0) << c.name << ": " << secondResult.errorOutput;
     }
+  }
+}
+
+// Another program that writes the bulletin and locks it, by either of the
+// system's two conventions, keeps the run off it: flock(2), or a record lock
+// of lockf(3) or fcntl(2) (here held by this test process).
+TEST(SharedBulletinTest, BulletinLockedByAnotherProgramIsLeftAlone) {
+  struct LockCase {
+    const char* name;
+    bool (*lock)(int fd);
+  };
+  const LockCase cases[] = {
+      {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+      {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
+  };
+  for (const LockCase& c : cases) {
+    const TempDirectory dir;
+    writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
+    writeFile(dir / "BULLETIN", "being written\r\n");
+    const FileDescriptor other(::open((dir / "BULLETIN").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(c.lock(other.get())) << c.name;
+    Command command{.program = VORLANT_PROGRAM, .arguments = {"QUERNAL.TXT", "BULLETIN"}};
+    command.workingDirectory = dir.path().string();
+
+    const RunResult result = runProgram(command);
+
+    EXPECT_EQ(result.exitStatus, 1) << c.name;
+    EXPECT_EQ(result.errorOutput, "vorlant: another run is writing the bulletin 'BULLETIN'\n")
+        << c.name;
+    EXPECT_EQ(readFile(dir / "BULLETIN"), "being written\r\n") << c.name;
   }
 }
 
