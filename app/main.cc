@@ -1,17 +1,20 @@
 // vorlant: converts a fixed-column text listing into a colour-coded bulletin.
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/diagnostic_output.h"
-#include "app/echo_off_guard.h"
 #include "app/memory_reserve.h"
 #include "app/signal_guard.h"
 #include "console/open_console.h"
+#include "console/terminal_mode_guard.h"
 #include "conversion/command_text.h"
 #include "conversion/conversion_run.h"
 
@@ -42,17 +45,14 @@ int main(int argc, char** argv) {
   }
   vorlant::SignalGuard signals;
   int status = 1;
+  std::vector<std::string> diagnostics;
   try {
     // Keys typed during the run must not appear on the screen it draws.
-    const vorlant::EchoOffGuard noEcho(STDIN_FILENO);
+    const vorlant::TerminalModeGuard noEcho(STDIN_FILENO, ECHO);
     const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
     vorlant::ConversionRun run(*console);
     status = exitStatus(run.run(vorlant::joinArguments(argc, argv)));
-    // On the terminal the screen is drawn on, a line on standard error would
-    // spoil the screen.
-    if (!(console->isDisplay() && ::isatty(STDERR_FILENO) == 1)) {
-      vorlant::writeDiagnostics(run.diagnostics());
-    }
+    diagnostics = run.takeDiagnostics();
   } catch (const std::bad_alloc&) {
     // The run itself catches every failure; this is one before it could
     // start (no memory for the screen's buffer or for the run), with nothing
@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
   } catch (...) {
     vorlant::writeStandardError("vorlant: failed for a reason it cannot name\n");
   }
+  // Once the screen is finished and the console has given the terminal its
+  // own colour back: where standard error is the terminal the screen is
+  // drawn on, each line then stands below everything the screen shows.
+  vorlant::writeDiagnostics(diagnostics);
   signals.raiseStopSignal();
   return status;
 }

@@ -1,8 +1,15 @@
 #include "app/signal_guard.h"
 
-#include <cerrno>
+#include <sys/time.h>
+#include <unistd.h>
 
-#include "app/echo_off_guard.h"
+#include <cerrno>
+#include <ctime>
+#include <iterator>
+
+#include "console/redraw_request.h"
+#include "console/terminal_console.h"
+#include "console/terminal_mode_guard.h"
 #include "system/stop_request.h"
 
 namespace vorlant {
@@ -10,27 +17,103 @@ namespace {
 
 // How often the process is interrupted once a stop is requested: short next
 // to the grace that output gets after a stop, long enough to cost nothing.
-constexpr long kInterruptNanoseconds = 10'000'000;
+constexpr long kInterruptMicroseconds = 10'000;
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
 
 timer_t interrupter;
-volatile std::sig_atomic_t interrupterReady = 0;
+// 1 once the process's own timer is made; without it, the interval timer
+// stands in.
+volatile std::sig_atomic_t interrupterMade = 0;
+
+// Interrupts the process every few milliseconds from now on.
+void armInterrupter() noexcept {
+  constexpr timespec kInterval{0, kInterruptMicroseconds * 1000};
+  if (interrupterMade != 0) {
+    const itimerspec repeatedly{kInterval, kInterval};
+    if (::timer_settime(interrupter, 0, &repeatedly, nullptr) == 0) return;
+  }
+  constexpr timeval kTimerInterval{0, kInterruptMicroseconds};
+  const itimerval repeatedly{kTimerInterval, kTimerInterval};
+  ::setitimer(ITIMER_REAL, &repeatedly, nullptr);
+}
 
 extern "C" void stopRun(int signalNumber) {
   const int savedErrno = errno;
   requestStop(signalNumber);
-  EchoOffGuard::putEchoBack();
-  if (interrupterReady != 0) {
-    const itimerspec repeatedly{{0, kInterruptNanoseconds}, {0, kInterruptNanoseconds}};
-    ::timer_settime(interrupter, 0, &repeatedly, nullptr);
-  }
+  TerminalModeGuard::restoreAll();
+  TerminalConsole::restartOutput();
+  armInterrupter();
   errno = savedErrno;
 }
 
 // Its only work is to make a sleeping system call return.
 extern "C" void interruptSleep(int) {}
 
-bool stopsTheRun(int signalNumber) {
-  return signalNumber == SIGTERM || signalNumber == SIGHUP || signalNumber == SIGQUIT;
+bool inForeground() noexcept { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+
+// Also the end of every stop by Ctrl-Z (see suspendRun), and harmless when
+// nothing changed the terminal: the flags are only turned off again.
+void resumeInForeground() noexcept {
+  // A run that is stopping has put the modes back for good.
+  if (stopRequested()) return;
+  TerminalModeGuard::reapplyAll();
+  // A stop handled while the modes were being turned off again put them
+  // back first, and must have the last word.
+  if (stopRequested()) TerminalModeGuard::restoreAll();
+}
+
+extern "C" void continueRun(int) {
+  const int savedErrno = errno;
+  if (inForeground()) {
+    resumeInForeground();
+    requestRedraw();
+  }
+  errno = savedErrno;
+}
+
+extern "C" void suspendRun(int) {
+  const int savedErrno = errno;
+  // From the background the terminal is not the run's to touch.
+  if (inForeground()) TerminalConsole::putDefaultColourBack();
+  TerminalModeGuard::restoreAll();
+  // Stopped the way the default action stops it, so that the shell sees a
+  // stopped job; this handler is back once the process goes on.
+  struct sigaction defaultAction {};
+  sigemptyset(&defaultAction.sa_mask);
+  defaultAction.sa_handler = SIG_DFL;
+  struct sigaction thisHandler {};
+  ::sigaction(SIGTSTP, &defaultAction, &thisHandler);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  sigset_t before;
+  ::sigprocmask(SIG_UNBLOCK, &suspend, &before);
+  ::raise(SIGTSTP);
+  // Continued, or never stopped: the system drops the stop of a process
+  // whose group no shell minds (an orphaned one). Either way the modes are
+  // due again; continueRun has already turned them off after a real stop.
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGTSTP, &thisHandler, nullptr);
+  if (inForeground()) resumeInForeground();
+  errno = savedErrno;
+}
+
+bool ignoredAtStart(int signalNumber) {
+  struct sigaction current {};
+  return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void install(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  // One handler at a time: a second stop waits for the first to be recorded,
+  // and a stop waits for Ctrl-Z or a continue to finish with the terminal.
+  for (const int stop : kStopSignals) sigaddset(&action.sa_mask, stop);
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_flags = flags;
+  action.sa_handler = handler;
+  ::sigaction(signalNumber, &action, nullptr);
 }
 
 }  // namespace
@@ -38,39 +121,29 @@ bool stopsTheRun(int signalNumber) {
 SignalGuard::SignalGuard() {
   // The interrupter must be ready, and SIGALRM handled, before a stop can
   // arm it.
+  install(SIGALRM, interruptSleep, 0);
   sigevent alarm{};
   alarm.sigev_notify = SIGEV_SIGNAL;
   alarm.sigev_signo = SIGALRM;
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    // One handler at a time: a second stop waits for the first to be recorded.
-    for (const int other : kSignals) {
-      if (stopsTheRun(other)) sigaddset(&action.sa_mask, other);
-    }
-    action.sa_flags = 0;
-    if (kSignals[i] == SIGALRM) {
-      action.sa_handler = interruptSleep;
-    } else {
-      action.sa_handler = stopsTheRun(kSignals[i]) ? stopRun : SIG_IGN;
-    }
-    sigaction(kSignals[i], &action, &saved_[i]);
-    if (kSignals[i] == SIGALRM) {
-      timerCreated_ = ::timer_create(CLOCK_MONOTONIC, &alarm, &interrupter) == 0;
-      interrupterReady = timerCreated_ ? 1 : 0;
-    }
-  }
-}
+  interrupterMade = ::timer_create(CLOCK_MONOTONIC, &alarm, &interrupter) == 0 ? 1 : 0;
 
-SignalGuard::~SignalGuard() {
-  // In reverse, so that SIGALRM is handled until no stop can arm the timer.
-  for (std::size_t i = std::size(kSignals); i-- > 0;) {
-    if (kSignals[i] == SIGALRM && timerCreated_) {
-      interrupterReady = 0;
-      ::timer_delete(interrupter);
-    }
-    sigaction(kSignals[i], &saved_[i], nullptr);
+  for (const int ignored : {SIGINT, SIGPIPE, SIGXFSZ}) install(ignored, SIG_IGN, 0);
+  sigset_t handled;
+  sigemptyset(&handled);
+  sigaddset(&handled, SIGALRM);
+  for (const int stop : kStopSignals) {
+    if (ignoredAtStart(stop)) continue;
+    install(stop, stopRun, 0);
+    sigaddset(&handled, stop);
   }
+  // Restarted, so that a read or write the stop caught simply goes on.
+  if (!ignoredAtStart(SIGTSTP)) {
+    install(SIGTSTP, suspendRun, SA_RESTART);
+    sigaddset(&handled, SIGTSTP);
+  }
+  install(SIGCONT, continueRun, SA_RESTART);
+  sigaddset(&handled, SIGCONT);
+  ::sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 void SignalGuard::raiseStopSignal() noexcept {
@@ -79,12 +152,12 @@ void SignalGuard::raiseStopSignal() noexcept {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
-  sigaction(signalNumber, &action, nullptr);
+  ::sigaction(signalNumber, &action, nullptr);
   sigset_t unblocked;
   sigemptyset(&unblocked);
   sigaddset(&unblocked, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-  raise(signalNumber);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::raise(signalNumber);
 }
 
 }  // namespace vorlant

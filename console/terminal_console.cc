@@ -1,6 +1,11 @@
 #include "console/terminal_console.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <system_error>
 
@@ -13,6 +18,11 @@ constexpr std::array<int, 16> kForegroundCodes{30, 34, 32, 36, 31, 35, 33, 37,
                                                90, 94, 92, 96, 91, 95, 93, 97};
 constexpr std::string_view kDefaultForeground = "\x1b[39m";
 constexpr std::string_view kLineEnd = "\r\n";
+
+// The output of the console alive at the moment, for the signal handlers; -1
+// for none. Lock-free, so that a handler may read it.
+std::atomic<int> screenFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // One control sequence, put together without allocating.
 class Sequence {
@@ -52,15 +62,33 @@ class Sequence {
 }  // namespace
 
 TerminalConsole::TerminalConsole(int outputFd, int keyboardFd)
-    : Console(keyboardFd), out_(outputFd, 16 * 1024) {}
+    : Console(keyboardFd), out_(outputFd, 16 * 1024) {
+  screenFd = outputFd;
+}
 
 TerminalConsole::~TerminalConsole() {
+  screenFd = -1;
   try {
     out_.append(kDefaultForeground);
     out_.flush();
   } catch (const std::system_error&) {
     // The terminal is gone; there is nothing left to restore.
   }
+}
+
+void TerminalConsole::putDefaultColourBack() noexcept {
+  const int fd = screenFd.load();
+  if (fd < 0) return;
+  // A handler must not wait: a terminal paused with Ctrl-S takes nothing.
+  pollfd ready{fd, POLLOUT, 0};
+  if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
+  [[maybe_unused]] const ssize_t written =
+      ::write(fd, kDefaultForeground.data(), kDefaultForeground.size());
+}
+
+void TerminalConsole::restartOutput() noexcept {
+  const int fd = screenFd.load();
+  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcflow(fd, TCOON);
 }
 
 void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }

@@ -9,6 +9,12 @@ namespace vorlant {
 // descriptor is not a terminal, or is the controlling terminal of a process
 // running in the background. Changes take effect at once, without
 // discarding typed input: it stays queued for whoever reads next.
+//
+// The guards alive at a moment are known to the process's signal handlers,
+// which put every mode back before the process stops or ends (restoreAll)
+// and turn the flags off again once it goes on in the foreground
+// (reapplyAll). Guards nest: one made while another lives saves the mode the
+// other set, and goes before it.
 class TerminalModeGuard {
  public:
   TerminalModeGuard(int fd, tcflag_t localFlagsOff) noexcept;
@@ -29,6 +35,12 @@ class TerminalModeGuard {
   // Async-signal-safe.
   void restore() const noexcept;
 
+  // restore() for every guard alive, the last made first, so that the
+  // terminal ends in the mode found before the first. Async-signal-safe.
+  static void restoreAll() noexcept;
+  // reapply() for every guard alive, the first made first. Async-signal-safe.
+  static void reapplyAll() noexcept;
+
  private:
   int fd_;
   tcflag_t localFlagsOff_;
@@ -37,7 +49,10 @@ class TerminalModeGuard {
 };
 
 // Waits for one key press on the terminal `keyboardFd`, with neither echo nor
-// Enter needed, and consumes it. Returns at once if the wait is interrupted.
+// Enter needed, and consumes the whole key: the rest of the sequence that a
+// cursor or function key sends, or of text pasted at once, is read and
+// thrown away with it, so that none of it reaches whoever reads the terminal
+// next. Returns at once if the wait is interrupted by a stop request.
 void waitForKeyPress(int keyboardFd) noexcept;
 
 }  // namespace vorlant

@@ -55,14 +55,54 @@ TEST(TerminalModeGuardTest, DoesNothingForWhatIsNotATerminal) {
   EXPECT_FALSE(guard.active());
 }
 
-TEST(WaitForKeyPressTest, ConsumesExactlyOneKeyAndRestoresLineMode) {
+// The whole key, however many bytes it sends, and a paste as a whole: none
+// of it is left for whoever reads the terminal next. What is typed later is.
+TEST(WaitForKeyPressTest, ConsumesTheWholeKeyAndRestoresLineMode) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"letter", "x"},
+      {"cursor key", "\x1b[A"},
+      {"function key", "\x1bOP"},
+      {"function key with modifiers", "\x1b[15;5~"},
+      {"pasted text", "echo pasted; rm -rf something\n"},
+  };
+  for (const Case& c : cases) {
+    PseudoTerminal terminal;
+    const tcflag_t before = localFlags(terminal.terminal());
+    terminal.type(c.keys);
+    waitForKeyPress(terminal.terminal());
+    EXPECT_EQ(localFlags(terminal.terminal()), before) << c.name;
+    terminal.type("later\n");
+    EXPECT_EQ(terminal.readTypedLine(), "later\n") << c.name;
+  }
+}
+
+// The guards alive are put back last first, which leaves the mode found
+// before the first, and turned off again first first.
+TEST(TerminalModeGuardTest, AllGuardsAliveAreRestoredAndReappliedTogether) {
   PseudoTerminal terminal;
   const tcflag_t before = localFlags(terminal.terminal());
-  terminal.type("xy");
-  waitForKeyPress(terminal.terminal());
+  {
+    const TerminalModeGuard noEcho(terminal.terminal(), ECHO);
+    const TerminalModeGuard singleKeys(terminal.terminal(), ICANON);
+    ASSERT_EQ(localFlags(terminal.terminal()), before & ~(ECHO | ICANON));
+    TerminalModeGuard::restoreAll();
+    EXPECT_EQ(localFlags(terminal.terminal()), before);
+    TerminalModeGuard::reapplyAll();
+    EXPECT_EQ(localFlags(terminal.terminal()), before & ~(ECHO | ICANON));
+  }
   EXPECT_EQ(localFlags(terminal.terminal()), before);
-  terminal.type("\n");
-  EXPECT_EQ(terminal.readTypedLine(), "y\n");
+  // No guard is alive: nothing is touched.
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(terminal.terminal(), &mode), 0);
+  mode.c_lflag &= ~ECHO;
+  ASSERT_EQ(::tcsetattr(terminal.terminal(), TCSANOW, &mode), 0);
+  TerminalModeGuard::restoreAll();
+  TerminalModeGuard::reapplyAll();
+  EXPECT_EQ(localFlags(terminal.terminal()), before & ~ECHO);
 }
 
 }  // namespace

@@ -19,19 +19,20 @@ std::unique_ptr<Console> makeConsole(bool display, int outputFd, int keyboardFd)
   return std::make_unique<PlainConsole>(outputFd, keyboardFd);
 }
 
-// Given a keyboard, both faces show the prompt as a line and take one key.
+// Given a keyboard, both faces show the prompt as a line and take one key,
+// all of it: a cursor key's sequence does not reach whoever reads next.
 TEST(ConsoleWaitForKeyTest, ShowsThePromptAndTakesOneKey) {
   for (const bool display : {false, true}) {
     PipeCapture screen;
     PseudoTerminal keyboard;
-    keyboard.type("kz");
+    keyboard.type("\x1b[A");
     {
       const std::unique_ptr<Console> console =
           makeConsole(display, screen.writeFd(), keyboard.terminal());
       console->waitForKey("Hit any key to return to system");
       EXPECT_EQ(screen.take(), "Hit any key to return to system\r\n") << display;
     }
-    keyboard.type("\n");
+    keyboard.type("z\n");
     EXPECT_EQ(keyboard.readTypedLine(), "z\n") << display;
   }
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "console/console.h"
+#include "console/redraw_request.h"
 #include "conversion/command_text.h"
 #include "conversion/diagnostics.h"
 #include "conversion/screen_layout.h"
@@ -65,6 +66,7 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     // failure told, by the usage exit.
     if (closeFiles().failed) return usageExit(RunOutcome::kFailed);
     if (!closingBlockCopied) return usageExit(RunOutcome::kListingEnded);
+    redrawIfRequested();
     progress_.settle();
     showCompletion();
     console_.flush();
@@ -81,6 +83,9 @@ bool ConversionRun::convertListing() {
     // One line read the usual way: the first, which the listing must have,
     // and each that the listing has not found ahead.
     throwIfStopRequested();
+    // Once per block of lines found ahead at most, which is soon enough for
+    // a person, and before a wait for more.
+    redrawIfRequested();
     if (listing_->nextLineBuffered()) {
       progress_.advance();
     } else {
@@ -175,6 +180,7 @@ ConversionRun::Closing ConversionRun::closeFiles() noexcept {
 
 RunOutcome ConversionRun::usageExit(RunOutcome outcome) noexcept {
   try {
+    redrawIfRequested();
     progress_.settle();
     showUsage();
     // On the screen before the bulletin's last lines, which may take long.
@@ -217,6 +223,14 @@ void ConversionRun::reportCloseFailure(const std::error_code& error) {
   console_.flush();
   // A stop request must end the program, not leave it waiting at the keyboard.
   if (!stopRequested()) console_.waitForKey(screen::kKeyPrompt);
+}
+
+void ConversionRun::redrawIfRequested() {
+  if (!takeRedrawRequest() || !console_.isDisplay()) return;
+  console_.clear();
+  showBanner();
+  progress_.redraw();
+  console_.flush();
 }
 
 void ConversionRun::showBanner() {

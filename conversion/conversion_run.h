@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "conversion/bulletin_formatter.h"
@@ -55,6 +56,9 @@ class ConversionRun {
   // The lines for standard error, in the order they arose: warnings about
   // the listing, then what failed when anything did (see diagnostics.h).
   const std::vector<std::string>& diagnostics() const noexcept { return diagnostics_; }
+  // The same lines, handed over for good: for a caller that writes them
+  // once the console is gone.
+  std::vector<std::string> takeDiagnostics() noexcept { return std::move(diagnostics_); }
 
  private:
   // True when the listing held a closing block, false when it simply ended.
@@ -79,6 +83,10 @@ class ConversionRun {
   Closing closeFiles() noexcept;
   RunOutcome usageExit(RunOutcome outcome) noexcept;
   void reportCloseFailure(const std::error_code& error);
+  // Draws the screen afresh when that was asked for (console/redraw_request.h)
+  // and the console is a display: cleared, banner, and the progress line as
+  // it stands.
+  void redrawIfRequested();
   void showBanner();
   void showCompletion();
   void showUsage();

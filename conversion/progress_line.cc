@@ -39,6 +39,11 @@ void ProgressLine::settle() {
   }
 }
 
+void ProgressLine::redraw() {
+  assert(skipsRedraws_);
+  if (passes_ != 0) draw();
+}
+
 void ProgressLine::takeNextStep() {
   if (skipsRedraws_) {
     redrawIfDue();

@@ -49,6 +49,10 @@ class ProgressLine {
   // was put off.
   void settle();
 
+  // Draws the latest state again, on a display cleared since it was drawn;
+  // nothing before the first pass.
+  void redraw();
+
  private:
   static constexpr std::size_t kPositions = screen::kSpinner.size();
   // Redraws a drawing of many passes holds, from the first position on.

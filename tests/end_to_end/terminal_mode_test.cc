@@ -32,6 +32,8 @@ namespace {
 constexpr std::string_view kMessage = "Converting QUERNAL.TXT to bulletin";
 constexpr std::string_view kCommandForm = "         VORLANT quernal.txt bulletin";
 constexpr std::string_view kRestoreForeground = "\x1b[39m";
+const std::string kNoClosingBlock =
+    "warning: listing 'QUERNAL.TXT' ended without a closing block (no line begins with '*')";
 
 Command vorlantAtTerminal(const TempDirectory& dir, std::vector<std::string> arguments) {
   Command command{.program = VORLANT_PROGRAM, .arguments = std::move(arguments)};
@@ -68,23 +70,54 @@ void expectProgress(const ScreenGrid& screen, char spinner) {
   EXPECT_TRUE(screen.hasColour(5, 4, static_cast<int>(kMessage.size()), 12));
 }
 
-// The usage text with its empty first line on `row`; nothing below it.
+// The usage text with its empty first line on `row`, which leaves the
+// cursor on row + 4.
 void expectUsageFrom(const ScreenGrid& screen, int row) {
   EXPECT_EQ(screen.text(row), "");
   EXPECT_EQ(screen.text(row + 1), "SYNTAX:");
   EXPECT_TRUE(screen.hasColour(row + 1, 1, 7, 7));
   EXPECT_EQ(screen.text(row + 2), kCommandForm);
   EXPECT_TRUE(screen.hasColour(row + 2, 10, static_cast<int>(kCommandForm.size()) - 9, 7));
-  for (int r = row + 3; r <= 25; ++r) EXPECT_EQ(screen.text(r), "") << "row " << r;
-  EXPECT_EQ(screen.cursorRow(), row + 4);
+  EXPECT_EQ(screen.text(row + 3), "");
+}
+
+// What standard error says, as the terminal shows it: "vorlant: " and the
+// line, then a line end (CR LF, from the terminal's own output mode).
+std::string onTerminal(const std::vector<std::string>& diagnostics) {
+  std::string text;
+  for (const std::string& line : diagnostics) text += "vorlant: " + line + "\r\n";
+  return text;
+}
+
+// From `row` on, the diagnostics, each on a line of its own (wrapped at the
+// right edge) in the terminal's default colour; nothing below them, and the
+// cursor at the start of the row after them.
+void expectLastFrom(const ScreenGrid& screen, int row,
+                    const std::vector<std::string>& diagnostics = {}) {
+  constexpr std::size_t kColumns = 80;
+  for (const std::string& line : diagnostics) {
+    const std::string text = "vorlant: " + line;
+    for (std::size_t at = 0; at < text.size(); at += kColumns, ++row) {
+      const std::string part = text.substr(at, kColumns);
+      EXPECT_EQ(screen.text(row), part) << "row " << row;
+      EXPECT_TRUE(
+          screen.hasColour(row, 1, static_cast<int>(part.size()), ScreenGrid::kDefaultColour))
+          << "row " << row;
+    }
+  }
+  for (int r = row; r <= 25; ++r) EXPECT_EQ(screen.text(r), "") << "row " << r;
+  EXPECT_EQ(screen.cursorRow(), row);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
 // What every run sends: the screen cleared first, the terminal's own
-// foreground put back last, and no sequence outside the ones it is known by.
-void expectCleanOutput(const std::string& output, const ScreenGrid& screen) {
+// foreground put back after the screen and before the diagnostics, which are
+// last, and no sequence outside the ones it is known by.
+void expectCleanOutput(const std::string& output, const ScreenGrid& screen,
+                       const std::vector<std::string>& diagnostics = {}) {
   EXPECT_TRUE(output.starts_with("\x1b[H\x1b[2J"));
-  EXPECT_TRUE(output.ends_with(kRestoreForeground));
+  EXPECT_TRUE(output.ends_with(std::string(kRestoreForeground) + onTerminal(diagnostics)))
+      << output.substr(output.size() - std::min<std::size_t>(output.size(), 300));
   EXPECT_EQ(screen.colour(), ScreenGrid::kDefaultColour);
   EXPECT_EQ(screen.unknown(), std::vector<std::string>{});
 }
@@ -121,24 +154,92 @@ TEST(TerminalModeTest, CompletedRunEndsInDone) {
 }
 
 // A failure before the conversion starts (no names, a missing listing) shows
-// the usage text from row 4. What failed goes to standard error, which here is
-// the very terminal the screen is drawn on: it is left out, and the screen is
-// the usual usage text.
-TEST(TerminalModeTest, FailureBeforeConvertingShowsTheUsageFromRowFour) {
-  const std::vector<std::vector<std::string>> cases = {{}, {"MISSING.TXT", "BULLETIN"}};
-  for (const std::vector<std::string>& arguments : cases) {
+// the usage text from row 4. Standard error is the very terminal the screen
+// is drawn on: what failed comes after the whole screen, on a line of its
+// own in the terminal's colour, as the program's last output.
+TEST(TerminalModeTest, FailureBeforeConvertingShowsTheUsageFromRowFourThenWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string diagnostic;
+  };
+  const Case cases[] = {
+      {{}, "need a listing name and a bulletin name (vorlant LISTING BULLETIN)"},
+      {{"MISSING.TXT", "BULLETIN"}, "cannot open listing 'MISSING.TXT': No such file or directory"},
+      {{"QUERNAL.TXT", "NOFOLDER/BULLETIN"},
+       "cannot create bulletin 'NOFOLDER/BULLETIN': No such file or directory"},
+  };
+  for (const Case& c : cases) {
     const TempDirectory dir;
-    PtySession session(vorlantAtTerminal(dir, arguments));
+    writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
+    PtySession session(vorlantAtTerminal(dir, c.arguments));
     const RunResult result = session.waitForExit();
     const ScreenGrid screen = screenOf(result.output);
-    const std::string what = std::to_string(arguments.size()) + " arguments";
 
-    EXPECT_EQ(result.exitStatus, 1) << what;
+    EXPECT_EQ(result.exitStatus, 1) << c.diagnostic;
     expectBanner(screen);
     expectUsageFrom(screen, 4);
-    expectCleanOutput(result.output, screen);
-    EXPECT_EQ(result.output.find("vorlant:"), std::string::npos) << what;
+    expectLastFrom(screen, 8, {c.diagnostic});
+    expectCleanOutput(result.output, screen, {c.diagnostic});
   }
+}
+
+// A listing cut inside its closing block, and one with Unix line ends, which
+// converts as one line and ends with a warning: the reasons come after the
+// usage text.
+TEST(TerminalModeTest, FailureAndWarningsAfterConvertingComeBelowTheUsage) {
+  struct Case {
+    std::string listing;
+    char spinner;
+    int status;
+    std::vector<std::string> diagnostics;
+  };
+  const Case cases[] = {
+      {samples::withClosingBlock(2),
+       '|',
+       1,
+       {"listing 'QUERNAL.TXT' ends after line 7, inside the closing block (2 of its 4 lines "
+        "copied)"}},
+      {"=====\nHEADING\n\nentry\n",
+       '|',
+       0,
+       {"warning: line 1 of 'QUERNAL.TXT' holds LF bytes, so the listing probably has Unix "
+        "line ends; convert it with unix2dos (Debian package dos2unix)",
+        "warning: listing 'QUERNAL.TXT' ended without a closing block (no line begins with "
+        "'*')"}},
+  };
+  for (const Case& c : cases) {
+    const TempDirectory dir;
+    writeFile(dir / "QUERNAL.TXT", c.listing);
+    PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+    const RunResult result = session.waitForExit();
+    const ScreenGrid screen = screenOf(result.output);
+
+    EXPECT_EQ(result.exitStatus, c.status) << c.diagnostics[0];
+    expectBanner(screen);
+    expectProgress(screen, c.spinner);
+    expectUsageFrom(screen, 6);
+    expectLastFrom(screen, 10, c.diagnostics);
+    expectCleanOutput(result.output, screen, c.diagnostics);
+  }
+}
+
+// A warning after a completed run comes after " Done!".
+TEST(TerminalModeTest, WarningAfterACompletedRunComesBelowDone) {
+  const TempDirectory dir;
+  writeFile(dir / "QUERNAL.TXT", "=====\r\nHEAD\nING\r\n*end\r\n1\r\n2\r\n3\r\n4\r\n");
+  PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
+  const RunResult result = session.waitForExit();
+  const ScreenGrid screen = screenOf(result.output);
+  const std::vector<std::string> warning = {
+      "warning: line 2 of 'QUERNAL.TXT' holds LF bytes, so the listing probably has Unix line "
+      "ends; convert it with unix2dos (Debian package dos2unix)"};
+
+  EXPECT_EQ(result.exitStatus, 0);
+  expectBanner(screen);
+  EXPECT_EQ(screen.text(5), "  Done!");
+  EXPECT_TRUE(screen.hasColour(5, 2, 49, 10));
+  expectLastFrom(screen, 6, warning);
+  expectCleanOutput(result.output, screen, warning);
 }
 
 TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage) {
@@ -153,7 +254,8 @@ TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage)
   expectBanner(screen);
   expectProgress(screen, '/');
   expectUsageFrom(screen, 6);
-  expectCleanOutput(result.output, screen);
+  expectLastFrom(screen, 10, {kNoClosingBlock});
+  expectCleanOutput(result.output, screen, {kNoClosingBlock});
   EXPECT_EQ(readFile(dir / "BULLETIN"), samples::headBulletin() + "@X0A-----\r\n@X0A=====\r\n");
 }
 
@@ -190,6 +292,7 @@ TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
   expectBanner(screen);
   expectProgress(screen, plain::spinner(kLines - 1));
   expectUsageFrom(screen, 6);
+  expectLastFrom(screen, 10, {kNoClosingBlock});
   EXPECT_EQ(std::filesystem::file_size(dir / "BULLETIN"),
             kLines * std::string("@X0A- rule\r\n").size());
 }
@@ -300,7 +403,9 @@ TEST_P(StopSignalTest, EndsTheRunCleanlyAndThenDiesByIt) {
   // The fourth pass was looking ahead for a fifth line.
   expectProgress(screen, '\\');
   expectUsageFrom(screen, 6);
-  expectCleanOutput(result.output, screen);
+  expectLastFrom(screen, 10, {"stopped by SIG" + std::string(sigabbrev_np(stopSignal))});
+  expectCleanOutput(result.output, screen,
+                    {"stopped by SIG" + std::string(sigabbrev_np(stopSignal))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT),
@@ -355,8 +460,11 @@ TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
   EXPECT_EQ(screen.text(10), "Disk full");
   EXPECT_TRUE(screen.hasColour(10, 1, 9, 7));
   EXPECT_EQ(screen.text(11), "Hit any key to return to system");
-  EXPECT_EQ(screen.text(12), "");
-  expectCleanOutput(result.output, screen);
+  // Why, after the key: below the key prompt, the screen's last line.
+  const std::vector<std::string> why = {
+      kNoClosingBlock, "cannot write bulletin '/dev/full': No space left on device"};
+  expectLastFrom(screen, 12, why);
+  expectCleanOutput(result.output, screen, why);
 }
 
 // A run started in the background of a job-control shell leaves the
