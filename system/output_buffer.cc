@@ -2,24 +2,30 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
-#include "system/write_some.h"
+#include "system/descriptor_writer.h"
 
 namespace vorlant {
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity, std::size_t overhang)
-    : fd_(fd),
+    : OutputBuffer(makeDescriptorWriter(fd, capacity + overhang), capacity, overhang) {}
+
+OutputBuffer::OutputBuffer(std::unique_ptr<OutputWriter> writer, std::size_t capacity,
+                           std::size_t overhang)
+    : writer_(std::move(writer)),
       capacity_(capacity),
       overhang_(overhang),
-      // Every byte is put in before it is written out: no need to clear them.
-      data_(std::make_unique_for_overwrite<char[]>(capacity + overhang)) {}
+      data_(writer_->buffer().data()) {
+  assert(writer_->buffer().size() >= capacity + overhang);
+}
 
 void OutputBuffer::appendSlow(std::string_view bytes) {
   while (!bytes.empty()) {
     // What moves to the front may fill the buffer again.
     while (end_ >= capacity_) writeOutFull();
     const std::size_t chunk = std::min(bytes.size(), capacity_ - end_);
-    std::memcpy(data_.get() + end_, bytes.data(), chunk);
+    std::memcpy(data_ + end_, bytes.data(), chunk);
     end_ += chunk;
     bytes.remove_prefix(chunk);
   }
@@ -34,25 +40,28 @@ std::span<char> OutputBuffer::reserveSlow(std::size_t length) {
   while (end_ >= capacity_) writeOutFull();
   // Without an overhang, or for room beyond it, everything goes out.
   if (end_ + length > capacity_ + overhang_) flush();
-  return {data_.get() + end_, std::max(capacity_ - end_, length)};
+  return {data_ + end_, std::max(capacity_ - end_, length)};
 }
 
 void OutputBuffer::writeOutFull() {
   assert(end_ >= capacity_);
   writeOut(capacity_);
-  const std::size_t past = end_ - capacity_;
-  if (past != 0) std::memmove(data_.get(), data_.get() + capacity_, past);
-  begin_ = 0;
-  end_ = past;
+  nextBuffer(capacity_, end_ - capacity_);
 }
 
 void OutputBuffer::flush() {
   writeOut(end_);
-  begin_ = end_ = 0;
+  nextBuffer(end_, 0);
+  writer_->finish();
 }
 
-void OutputBuffer::writeOut(std::size_t end) {
-  while (begin_ < end) begin_ += writeSome(fd_, {data_.get() + begin_, end - begin_});
+void OutputBuffer::writeOut(std::size_t end) { writer_->write(begin_, end); }
+
+void OutputBuffer::nextBuffer(std::size_t from, std::size_t carry) {
+  writer_->nextBuffer(from, carry);
+  data_ = writer_->buffer().data();
+  begin_ = 0;
+  end_ = carry;
 }
 
 }  // namespace vorlant

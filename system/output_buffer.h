@@ -7,12 +7,15 @@
 #include <span>
 #include <string_view>
 
+#include "system/output_writer.h"
+
 namespace vorlant {
 
-// Collects output for a descriptor it does not own and writes it out in large
-// blocks: when the buffer is full and on flush(). Bytes the system refused stay
-// buffered, so a later flush() writes them (or fails) again and nothing is
-// written twice.
+// Collects output and writes it out in large blocks: when the buffer is full
+// and on flush(). Bytes the system refused stay buffered, so a later flush()
+// writes them (or fails) again and nothing is written twice. The buffer's
+// memory and the writes are its OutputWriter's (output_writer.h), which may
+// write behind it.
 //
 // Bytes go in one of two ways: copied in by append(), or put straight into the
 // span reserve() hands out and kept by commit().
@@ -28,12 +31,16 @@ class OutputBuffer {
  public:
   static constexpr std::size_t kDefaultCapacity = 128 * 1024;
 
+  // Writes to a descriptor it does not own, in its caller's own time
+  // (descriptor_writer.h).
   explicit OutputBuffer(int fd, std::size_t capacity = kDefaultCapacity, std::size_t overhang = 0);
+  // Through `writer`, whose buffers hold `capacity` and `overhang` bytes.
+  OutputBuffer(std::unique_ptr<OutputWriter> writer, std::size_t capacity, std::size_t overhang);
 
   void append(std::string_view bytes) {
     if (end_ + bytes.size() <= capacity_) {
       // An empty view may carry no pointer at all, which memcpy must not get.
-      if (!bytes.empty()) std::memcpy(data_.get() + end_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(data_ + end_, bytes.data(), bytes.size());
       end_ += bytes.size();
     } else {
       appendSlow(bytes);
@@ -48,7 +55,7 @@ class OutputBuffer {
   // Throws std::length_error when `length` exceeds the capacity and the
   // overhang.
   std::span<char> reserve(std::size_t length) {
-    if (end_ + length <= capacity_) return {data_.get() + end_, capacity_ - end_};
+    if (end_ + length <= capacity_) return {data_ + end_, capacity_ - end_};
     return reserveSlow(length);
   }
 
@@ -58,9 +65,10 @@ class OutputBuffer {
     end_ += length;
   }
 
-  // Writes out everything buffered, waiting as writeSome() (write_some.h)
-  // does: only until the stop deadline once a stop is requested. Throws
-  // std::system_error on a failed write; what was not written stays buffered.
+  // Writes out everything buffered and waits until it is written, as
+  // writeSome() (write_some.h) waits: only until the stop deadline once a
+  // stop is requested. Throws std::system_error on a failed write; what was
+  // not written stays buffered.
   void flush();
 
  private:
@@ -71,10 +79,13 @@ class OutputBuffer {
   void writeOutFull();
   void writeOut(std::size_t end);
 
-  int fd_;
+  // Moves to the writer's next buffer, with the `carry` bytes at `from`.
+  void nextBuffer(std::size_t from, std::size_t carry);
+
+  std::unique_ptr<OutputWriter> writer_;
   std::size_t capacity_;
   std::size_t overhang_;
-  std::unique_ptr<char[]> data_;
+  char* data_;  // the writer's buffer being filled
   std::size_t begin_ = 0;  // first byte not yet written
   std::size_t end_ = 0;    // one past the last buffered byte
 };

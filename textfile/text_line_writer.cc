@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "system/async_file_writer.h"
+#include "system/descriptor_writer.h"
 #include "system/stop_request.h"
 #include "system/system_error.h"
 #include "textfile/file_error.h"
@@ -83,17 +85,30 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throwIfStopRequested();
     if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
   }
-  return TextLineWriter(std::move(file), name, bufferSize, longestLine);
+  return TextLineWriter(std::move(file), name, bufferSize, longestLine,
+                        S_ISREG(status.st_mode));
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
 TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize,
-                               std::size_t longestLine)
+                               std::size_t longestLine, bool regularFile)
     : file_(std::move(file)),
       name_(name),
       longestLine_(longestLine),
-      buffer_(file_.get(), bufferSize, longestLine + kLineEnd.size()) {}
+      buffer_(openWriter(file_.get(), bufferSize + longestLine + kLineEnd.size(), regularFile),
+              bufferSize, longestLine + kLineEnd.size()) {}
+
+std::unique_ptr<OutputWriter> TextLineWriter::openWriter(int fd, std::size_t size,
+                                                         bool regularFile) {
+  // A regular file is written behind the conversion where the system allows
+  // it. A device, FIFO or socket is not: its writes may wait on whoever
+  // reads it, which only write(2) with a stop deadline can bound.
+  if (regularFile) {
+    if (auto writer = openAsyncFileWriter(fd, size, kWriteBehindBuffers)) return writer;
+  }
+  return makeDescriptorWriter(fd, size);
+}
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,16 +41,22 @@ class TextLineWriter {
   // (system/stop_request.h) made before the file is emptied fails create()
   // and leaves the file as it was.
   //
-  // Lines are written out exactly `bufferSize` bytes at a time, so that every
-  // write but the last, on close(), starts at a multiple of it in the file; a
-  // line may run past the buffer's end, into room kept after it for the
-  // longest line, `longestLine` bytes and a line end.
+  // A regular file is written behind the caller where the system allows it
+  // (system/async_file_writer.h): a failed write may then be thrown a few
+  // buffers after it, by a later writeLine() or by close(). Lines are written
+  // out in whole buffers of `bufferSize` bytes, so that every write but the
+  // last, on close(), starts at a multiple of it in the file; a line may run
+  // past the buffer's end, into room kept after it for the longest line,
+  // `longestLine` bytes and a line end.
   struct OwnOutputs {
     std::optional<FileIdentity> standardOutput;
     std::optional<FileIdentity> standardError;
   };
   static constexpr std::size_t kDefaultBufferSize = OutputBuffer::kDefaultCapacity;
   static constexpr std::size_t kDefaultLongestLine = 4096;
+  // Buffers of a regular file written behind the caller: while the kernel
+  // writes some, the caller fills the others.
+  static constexpr std::size_t kWriteBehindBuffers = 4;
   static TextLineWriter create(std::string_view name,
                                std::optional<FileIdentity> listing = std::nullopt,
                                OwnOutputs own = {}, std::size_t bufferSize = kDefaultBufferSize,
@@ -115,7 +122,8 @@ class TextLineWriter {
 
  private:
   TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize,
-                 std::size_t longestLine);
+                 std::size_t longestLine, bool regularFile);
+  static std::unique_ptr<OutputWriter> openWriter(int fd, std::size_t size, bool regularFile);
   void writeOutQuietly() noexcept;
   // For LineBatch: room for a line of `length` bytes and its line end.
   std::span<char> reserve(std::size_t length);

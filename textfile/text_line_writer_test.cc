@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "system/async_file_writer.h"
 #include "system/file_descriptor.h"
 #include "tests/support/temp_directory.h"
 #include "textfile/file_error.h"
@@ -29,6 +30,22 @@ using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
 using namespace std::string_literals;
+
+// Built twice: as it is, where regular files are written behind the caller
+// wherever the system allows it, and with VORLANT_TEST_WITHOUT_WRITE_BEHIND,
+// where every file is written as on a system that refuses io_uring.
+#ifdef VORLANT_TEST_WITHOUT_WRITE_BEHIND
+constexpr bool kWriteBehind = false;
+#else
+constexpr bool kWriteBehind = true;
+#endif
+
+class WriteBehindSetting : public ::testing::Environment {
+ public:
+  void SetUp() override { refuseAsyncFileWritersForTesting(!kWriteBehind); }
+};
+const auto* const writeBehindSetting =
+    ::testing::AddGlobalTestEnvironment(new WriteBehindSetting);
 
 // Writes `text` as a line, rendered straight into the writer's buffer.
 void writeText(TextLineWriter& writer, std::string_view text) {
@@ -178,7 +195,8 @@ TEST(TextLineWriterBatchTest, KeepsEveryLineOnEveryPath) {
 
 // The file grows by whole buffers, each write starting at a multiple of the
 // buffer size, however the lines fall across the buffer's end; only close()
-// writes out the rest.
+// writes out the rest. Written behind, the buffers still on their way are
+// held back too.
 TEST(TextLineWriterBatchTest, WritesOutWholeBuffersAtATime) {
   constexpr std::size_t kBuffer = 64;
   TempDirectory directory;
@@ -208,8 +226,10 @@ TEST(TextLineWriterBatchTest, WritesOutWholeBuffersAtATime) {
     const std::size_t size = sizeNow();
     ASSERT_EQ(size % kBuffer, 0U) << "after line " << i;
     ASSERT_LE(size, expected.size()) << "after line " << i;
-    // No more is held back than a full buffer and the line that ran past it.
-    ASSERT_GE(size + kBuffer + line.size() + 2, expected.size()) << "after line " << i;
+    // No more is held back than the full buffers and the line that ran past
+    // the last.
+    const std::size_t buffers = kWriteBehind ? TextLineWriter::kWriteBehindBuffers : 1;
+    ASSERT_GE(size + buffers * kBuffer + line.size() + 2, expected.size()) << "after line " << i;
   }
   writer.close();
   EXPECT_EQ(readFile(path), expected);
