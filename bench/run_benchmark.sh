@@ -48,7 +48,7 @@ empty_lines="${VORLANT_BENCH_EMPTY_LINES:-1000000}"
 source "$root/.ci/lib.sh"
 
 stage "Installing the benchmark's tools"
-ensure_packages cmake ninja-build g++ libbenchmark-dev mawk hyperfine time tmux
+ensure_packages cmake ninja-build g++ libbenchmark-dev liburing-dev mawk hyperfine time tmux
 
 stage "Building with the bench preset in $build"
 cmake --preset bench -B "$build" >/dev/null

@@ -10,7 +10,9 @@
 //   bits 0-5: the listing's block size, 1 + their value (a longer listing
 //             gets blocks larger by its size / 16, which keeps the reads few);
 //   bits 6-7: the mode.
-//     0, 1: the run as it is.
+//     0, 1: the run as it is, the bulletin written behind the run (0), as
+//           wherever the system allows io_uring, or in its own time (1), as
+//           where it refuses it.
 //     2:    a stop is requested as the run draws its progress for the Nth
 //           time (N from the next two bytes; 0: before the run begins), as a
 //           signal arriving then would. The bulletin must hold the lines
@@ -20,6 +22,9 @@
 //           next three bytes, shifted right by one; the bit shifted out
 //           chooses a full disk or a failing one). The bulletin must be the
 //           first N bytes of the whole one, and the screen must tell why.
+//           The failing writes are the C library's write(2), which only the
+//           bulletin written in the run's own time goes through; a stopped
+//           run writes it behind.
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -40,6 +45,7 @@
 #include "conversion/conversion_run.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "system/async_file_writer.h"
 #include "system/stop_request.h"
 #include "tests/conversion_model/expected_conversion.h"
 #include "tests/conversion_model/expected_output.h"
@@ -185,6 +191,7 @@ enum class Mode { kAsItIs, kStop, kWriteFault };
 
 struct Input {
   Mode mode = Mode::kAsItIs;
+  bool writeBehind = true;
   RunSizes sizes;
   std::uint32_t parameter = 0;  // the mode's own bytes, least significant first
   std::string_view listing;
@@ -195,6 +202,7 @@ Input inputOf(const std::uint8_t* data, std::size_t size) {
   const unsigned how = data[0];
   const unsigned mode = how >> 6;
   input.mode = mode < 2 ? Mode::kAsItIs : mode == 2 ? Mode::kStop : Mode::kWriteFault;
+  input.writeBehind = mode == 0 || input.mode == Mode::kStop;
   const std::size_t parameterBytes = input.mode == Mode::kStop         ? 2
                                      : input.mode == Mode::kWriteFault ? 3
                                                                        : 0;
@@ -310,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Input input = inputOf(data, size);
   files().listing.replace(input.listing);
   const ExpectedConversion expected = vorlant::testing::expectConversion(input.listing);
+  vorlant::refuseAsyncFileWritersForTesting(!input.writeBehind);
   switch (input.mode) {
     case Mode::kAsItIs:
       runAsItIs(input, expected);

@@ -228,7 +228,8 @@ class AsyncFileWriter final : public OutputWriter {
           cancelWrite();
           throwIfStopRequested();
         }
-        const auto nanoseconds = std::chrono::ceil<std::chrono::nanoseconds>(giveUpAt - now).count();
+        const auto nanoseconds =
+            std::chrono::ceil<std::chrono::nanoseconds>(giveUpAt - now).count();
         __kernel_timespec timeout{.tv_sec = nanoseconds / 1000000000,
                                   .tv_nsec = nanoseconds % 1000000000};
         result = ::io_uring_wait_cqe_timeout(ring_.get(), &cqe, &timeout);
@@ -306,7 +307,7 @@ class AsyncFileWriter final : public OutputWriter {
   std::size_t bufferSize_;
   std::size_t bufferCount_;
   std::unique_ptr<char[]> memory_;
-  std::size_t current_ = 0;           // the buffer being filled
+  std::size_t current_ = 0;            // the buffer being filled
   std::vector<std::size_t> chunksIn_;  // chunks queued, by buffer
   // Taken but not yet written, in file order: a ring from head_.
   std::vector<Chunk> chunks_;

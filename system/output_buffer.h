@@ -85,7 +85,7 @@ class OutputBuffer {
   std::unique_ptr<OutputWriter> writer_;
   std::size_t capacity_;
   std::size_t overhang_;
-  char* data_;  // the writer's buffer being filled
+  char* data_;             // the writer's buffer being filled
   std::size_t begin_ = 0;  // first byte not yet written
   std::size_t end_ = 0;    // one past the last buffered byte
 };

@@ -85,8 +85,7 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throwIfStopRequested();
     if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
   }
-  return TextLineWriter(std::move(file), name, bufferSize, longestLine,
-                        S_ISREG(status.st_mode));
+  return TextLineWriter(std::move(file), name, bufferSize, longestLine, S_ISREG(status.st_mode));
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }

@@ -44,8 +44,7 @@ class WriteBehindSetting : public ::testing::Environment {
  public:
   void SetUp() override { refuseAsyncFileWritersForTesting(!kWriteBehind); }
 };
-const auto* const writeBehindSetting =
-    ::testing::AddGlobalTestEnvironment(new WriteBehindSetting);
+const auto* const writeBehindSetting = ::testing::AddGlobalTestEnvironment(new WriteBehindSetting);
 
 // Writes `text` as a line, rendered straight into the writer's buffer.
 void writeText(TextLineWriter& writer, std::string_view text) {

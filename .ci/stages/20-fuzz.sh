@@ -4,7 +4,7 @@
 # sanitizer report fails the stage, and the input that caused it is kept.
 set -euo pipefail
 source .ci/lib.sh
-ensure_packages cmake ninja-build clang libclang-rt-14-dev
+ensure_packages cmake ninja-build clang libclang-rt-14-dev liburing-dev
 
 build="${VORLANT_FUZZ_BUILD_DIR:-build/fuzz}"
 seconds="${VORLANT_FUZZ_SECONDS:-60}"

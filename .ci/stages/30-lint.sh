@@ -5,7 +5,7 @@
 # own builds (configured only).
 set -euo pipefail
 source .ci/lib.sh
-ensure_packages cmake ninja-build clang clang-tidy cppcheck libbenchmark-dev
+ensure_packages cmake ninja-build clang clang-tidy cppcheck libbenchmark-dev liburing-dev
 
 ci_build="${VORLANT_BUILD_DIR:-build/ci}"
 fuzz_build="${VORLANT_FUZZ_BUILD_DIR:-build/fuzz}"

@@ -12,8 +12,8 @@ source .ci/debian-package.sh
 arches=(arm64 armhf)
 ensure_architectures "${arches[@]}"
 ensure_packages build-essential debhelper cmake ninja-build lintian blhc qemu-user-static \
-  crossbuild-essential-arm64 libgtest-dev:arm64 libstdc++6:arm64 \
-  crossbuild-essential-armhf libgtest-dev:armhf libstdc++6:armhf
+  crossbuild-essential-arm64 libgtest-dev:arm64 liburing-dev:arm64 libstdc++6:arm64 \
+  crossbuild-essential-armhf libgtest-dev:armhf liburing-dev:armhf libstdc++6:armhf
 register_qemu aarch64 arm
 
 fail() {

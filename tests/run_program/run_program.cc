@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,14 @@
 
 #include "system/file_descriptor.h"
 #include "system/system_error.h"
+#include "tests/run_program/refuse_io_uring.h"
 #include "tests/support/ignore_sigpipe.h"
 
 extern char** environ;
 
 namespace vorlant::testing {
+
+bool ioUringRefusedForAllTests() { return std::getenv("VORLANT_TEST_REFUSE_IO_URING") != nullptr; }
 
 namespace {
 
@@ -128,6 +132,10 @@ void placeInChild(int fd, int target, int errorPipe) {
   if (command.addressSpaceLimit) {
     const rlimit limit{*command.addressSpaceLimit, *command.addressSpaceLimit};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) failInChild(errorPipe);
+  }
+  if (command.refuseIoUring && !refuseIoUring()) {
+    errno = ENOTSUP;
+    failInChild(errorPipe);
   }
   ::execve(command.program.c_str(), argv.get(), envp.get());
   failInChild(errorPipe);

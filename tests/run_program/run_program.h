@@ -19,6 +19,9 @@
 
 namespace vorlant::testing {
 
+// Whether VORLANT_TEST_REFUSE_IO_URING is set.
+bool ioUringRefusedForAllTests();
+
 // What to start and in which surroundings.
 struct Command {
   std::string program{};
@@ -38,6 +41,11 @@ struct Command {
   // Sent to the program (by runProgram) once it sleeps in write(2): how a
   // test catches it with its output stuck.
   std::optional<int> signalWhenWriteBlocks{};
+  // The program runs where io_uring is refused (tests/run_program/
+  // refuse_io_uring.h). Set for every command when the tests run with
+  // VORLANT_TEST_REFUSE_IO_URING in their environment, as ctest runs the
+  // end-to-end tables a second time.
+  bool refuseIoUring = ioUringRefusedForAllTests();
 };
 
 // The program's standard input.
