@@ -88,7 +88,10 @@ void TerminalConsole::putDefaultColourBack() noexcept {
 
 void TerminalConsole::restartOutput() noexcept {
   const int fd = screenFd.load();
-  if (fd >= 0 && ::tcgetpgrp(fd) == ::getpgrp()) ::tcflow(fd, TCOON);
+  if (fd < 0 || ::tcgetpgrp(fd) != ::getpgrp()) return;
+  // TCOON alone only undoes a TCOOFF; after one it undoes a Ctrl-S as well.
+  ::tcflow(fd, TCOOFF);
+  ::tcflow(fd, TCOON);
 }
 
 void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }

@@ -21,6 +21,7 @@ tcflag_t localFlags(int fd) {
 }
 
 TEST(TerminalModeGuardTest, TurnsTheGivenFlagsOffAndPutsTheModeBack) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   struct Case {
     tcflag_t off;
   };
@@ -39,6 +40,7 @@ TEST(TerminalModeGuardTest, TurnsTheGivenFlagsOffAndPutsTheModeBack) {
 }
 
 TEST(TerminalModeGuardTest, KeepsKeysTypedBeforeAndDuringIt) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PseudoTerminal terminal;
   terminal.type("ab");
   {
@@ -58,6 +60,7 @@ TEST(TerminalModeGuardTest, DoesNothingForWhatIsNotATerminal) {
 // The whole key, however many bytes it sends, and a paste as a whole: none
 // of it is left for whoever reads the terminal next. What is typed later is.
 TEST(WaitForKeyPressTest, ConsumesTheWholeKeyAndRestoresLineMode) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   struct Case {
     const char* name;
     std::string keys;
@@ -83,6 +86,7 @@ TEST(WaitForKeyPressTest, ConsumesTheWholeKeyAndRestoresLineMode) {
 // The guards alive are put back last first, which leaves the mode found
 // before the first, and turned off again first first.
 TEST(TerminalModeGuardTest, AllGuardsAliveAreRestoredAndReappliedTogether) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PseudoTerminal terminal;
   const tcflag_t before = localFlags(terminal.terminal());
   {

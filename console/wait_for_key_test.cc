@@ -22,6 +22,7 @@ std::unique_ptr<Console> makeConsole(bool display, int outputFd, int keyboardFd)
 // Given a keyboard, both faces show the prompt as a line and take one key,
 // all of it: a cursor key's sequence does not reach whoever reads next.
 TEST(ConsoleWaitForKeyTest, ShowsThePromptAndTakesOneKey) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   for (const bool display : {false, true}) {
     PipeCapture screen;
     PseudoTerminal keyboard;

@@ -34,16 +34,20 @@ void ListingPipe::write(const std::string& bytes) {
 }
 
 void startRunWaitingForMore(PtySession& session, ListingPipe& listing, const std::string& head) {
+  startRunWaitingForMore(session.pid(), listing, head);
+}
+
+void startRunWaitingForMore(pid_t program, ListingPipe& listing, const std::string& head) {
   listing.connect();
   listing.write(head);
   // The program's open() may not have returned yet when the FIFO connects.
   std::optional<int> fd;
   for (int tries = 0; !fd && tries < 20000; ++tries) {
-    fd = descriptorFor(session.pid(), listing.path());
+    fd = descriptorFor(program, listing.path());
     if (!fd) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(fd.has_value()) << "the listing is not open";
-  ASSERT_TRUE(waitUntilBlockedInRead(session.pid(), *fd));
+  ASSERT_TRUE(waitUntilBlockedInRead(program, *fd));
 }
 
 }  // namespace vorlant::testing

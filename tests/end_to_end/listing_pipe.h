@@ -32,5 +32,7 @@ class ListingPipe {
 // Starts a run on a FIFO listing and returns once the program has converted
 // `head` and sleeps waiting to see whether more of the listing follows.
 void startRunWaitingForMore(PtySession& session, ListingPipe& listing, const std::string& head);
+// The same for the program running as process `program`, a shell's job.
+void startRunWaitingForMore(pid_t program, ListingPipe& listing, const std::string& head);
 
 }  // namespace vorlant::testing

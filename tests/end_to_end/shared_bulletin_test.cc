@@ -26,6 +26,7 @@ struct SharedCase {
 // The first run converts a slow listing and holds its bulletin meanwhile;
 // the second converts a small one to the same bulletin.
 TEST(SharedBulletinTest, SecondRunLeavesABulletinFileBeingWrittenAlone) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const SharedCase cases[] = {
       {"a regular file", "BULLETIN", true},
       // Writes to a device do not mix into one file: both runs may go on.

@@ -9,16 +9,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "system/file_descriptor.h"
 #include "tests/conversion_model/expected_output.h"
@@ -158,9 +161,11 @@ bool isRunning(pid_t pid) {
 }
 
 // A terminal paused with Ctrl-S takes no output at all: the stop puts the
-// terminal's echo back at once, while the program still tries its screen for
-// a moment, then gives the screen up and ends the program.
-TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoBack) {
+// terminal's echo back at once and restarts its output, so that the usage
+// text, the colour put back and the reason still arrive before the program
+// ends by the signal.
+TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoAndTheScreenBack) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   ListingPipe listing(dir / kListingName);
   Command command = vorlantIn(dir, kBulletinName);
@@ -188,13 +193,20 @@ TEST(StopAtAPausedTerminalTest, EndsByTheSignalWithEchoBack) {
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.terminatingSignal, SIGTERM);
   EXPECT_TRUE(echoes(session.terminalMode()));
-  // The run was drawing the pass of the first entry.
-  EXPECT_EQ(readFile(dir / kBulletinName), samples::headBulletin());
+  // The run was drawing the pass of the first entry: with the screen taking
+  // output again, it converts that entry before it sees the stop.
+  EXPECT_EQ(readFile(dir / kBulletinName),
+            samples::headBulletin() +
+                "@X0FBoard number 1                    @X0BNode1@X09Dunmore Bay   @X0E14.4k  "
+                "@X0D24h  @X0CFree access\r\n");
+  EXPECT_NE(result.output.find("SYNTAX:"), std::string::npos) << result.output;
+  EXPECT_TRUE(result.output.ends_with("\x1b[39mvorlant: stopped by SIGTERM\r\n")) << result.output;
 }
 
 // NULs never reach a line, so a listing of nothing but NULs makes one line
 // that never ends: the stop is seen at the next block read.
 TEST(StopInEndlessNulsTest, EndsByTheSignal) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const IgnoreSigpipe ignoreSigpipe;
   for (const bool fifo : {false, true}) {
     const TempDirectory dir;
@@ -241,6 +253,7 @@ TEST(StopInEndlessNulsTest, EndsByTheSignal) {
 // take turns, two of the first to one of the second, so that a slow machine
 // (an emulated one) that reaches the time budget early has tried both.
 TEST(RandomStopStressTest, NoStopIsLost) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   constexpr int kRuns = 300;
   constexpr std::chrono::seconds kBudget(60);
   std::mt19937 random(12345);
@@ -270,6 +283,99 @@ TEST(RandomStopStressTest, NoStopIsLost) {
     ASSERT_EQ(result.terminatingSignal, SIGTERM) << "run " << i;
   }
   RecordProperty("runs", runs);
+}
+
+// A caller that keeps a stop signal from its job keeps its word: nohup's
+// hang-up, a parent's ignored SIGTERM. The run goes on through the signal
+// and finishes its bulletin.
+TEST(CallersWordTest, StopSignalIgnoredAtStartStaysIgnored) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> arguments;
+    int signal;
+  };
+  const Case cases[] = {
+      {"nohup", "/usr/bin/nohup", {VORLANT_PROGRAM, kListingName, kBulletinName}, SIGHUP},
+      {"trap '' TERM",
+       "/bin/sh",
+       {"-c", "trap '' TERM; exec '" VORLANT_PROGRAM "' " + kListingName + " " + kBulletinName},
+       SIGTERM},
+  };
+  for (const Case& c : cases) {
+    const TempDirectory dir;
+    ListingPipe listing(dir / kListingName);
+    Command command{.program = c.program, .arguments = c.arguments};
+    command.workingDirectory = dir.path().string();
+    command.timeout = kHangLimit;
+    PtySession session(command);
+    ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+
+    session.sendSignal(c.signal);
+    listing.write(samples::withClosingBlock(4).substr(samples::head().size()));
+    listing.close();
+    const RunResult result = session.waitForExit();
+
+    EXPECT_EQ(result.terminatingSignal, std::nullopt) << c.name;
+    EXPECT_EQ(result.exitStatus, 0) << c.name;
+    EXPECT_EQ(readFile(dir / kBulletinName), samples::withClosingBlockBulletin(4)) << c.name;
+  }
+}
+
+// A parent that left SIGTERM blocked does not make the run unstoppable: the
+// signal the program handles is unblocked, and stops it as usual.
+TEST(CallersWordTest, StopSignalBlockedAtStartStillStops) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  const TempDirectory dir;
+  ListingPipe listing(dir / kListingName);
+  Command command = vorlantIn(dir, kBulletinName);
+  command.blockedSignals = {SIGTERM, SIGHUP, SIGQUIT};
+  PtySession session(command);
+  ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+
+  session.sendSignal(SIGTERM);
+  const RunResult result = session.waitForExit();
+
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.terminatingSignal, SIGTERM);
+  EXPECT_EQ(readFile(dir / kBulletinName), samples::headBulletin());
+}
+
+// The signals the program brings about itself, SIGPIPE from a closed output
+// and SIGALRM from its timer, sent without a pause from the middle of a run
+// to its end: none may end a run, least of all one that has finished.
+TEST(SignalStormTest, TheProgramsOwnSignalsNeverEndARun) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  constexpr int kRuns = 20;
+  for (int run = 0; run < kRuns; ++run) {
+    const TempDirectory dir;
+    ListingPipe listing(dir / kListingName);
+    PtySession session(vorlantIn(dir, kBulletinName));
+    ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(session, listing, samples::head()));
+    // A descriptor of the process, which never names another one once it is
+    // gone, however late the last signal is sent.
+    const FileDescriptor process(static_cast<int>(::syscall(SYS_pidfd_open, session.pid(), 0)));
+    if (!process.isOpen()) GTEST_SKIP() << "no pidfd_open here: " << std::strerror(errno);
+    std::atomic<bool> ended = false;
+    std::thread storm([&process, &ended] {
+      for (int sent = 0; !ended; ++sent) {
+        ::syscall(SYS_pidfd_send_signal, process.get(), sent % 2 == 0 ? SIGPIPE : SIGALRM, nullptr,
+                  0);
+      }
+    });
+
+    listing.write(samples::withClosingBlock(4).substr(samples::head().size()));
+    listing.close();
+    const RunResult result = session.waitForExit();
+    ended = true;
+    storm.join();
+
+    ASSERT_FALSE(result.timedOut) << "run " << run;
+    ASSERT_EQ(result.terminatingSignal, std::nullopt) << "run " << run;
+    ASSERT_EQ(result.exitStatus, 0) << "run " << run;
+    EXPECT_EQ(readFile(dir / kBulletinName), samples::withClosingBlockBulletin(4));
+  }
 }
 
 // A parent may leave standard output non-blocking: a full pipe then answers

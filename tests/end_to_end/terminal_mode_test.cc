@@ -135,6 +135,7 @@ void expectCompletedRun(const RunResult& result, const std::string& bulletin) {
 }
 
 TEST(TerminalModeTest, CompletedRunEndsInDone) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
   PtySession session(vorlantAtTerminal(dir, {"quernal.txt", "bulletin"}));
@@ -158,6 +159,7 @@ TEST(TerminalModeTest, CompletedRunEndsInDone) {
 // is drawn on: what failed comes after the whole screen, on a line of its
 // own in the terminal's colour, as the program's last output.
 TEST(TerminalModeTest, FailureBeforeConvertingShowsTheUsageFromRowFourThenWhy) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   struct Case {
     std::vector<std::string> arguments;
     std::string diagnostic;
@@ -187,6 +189,7 @@ TEST(TerminalModeTest, FailureBeforeConvertingShowsTheUsageFromRowFourThenWhy) {
 // converts as one line and ends with a warning: the reasons come after the
 // usage text.
 TEST(TerminalModeTest, FailureAndWarningsAfterConvertingComeBelowTheUsage) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   struct Case {
     std::string listing;
     char spinner;
@@ -225,6 +228,7 @@ TEST(TerminalModeTest, FailureAndWarningsAfterConvertingComeBelowTheUsage) {
 
 // A warning after a completed run comes after " Done!".
 TEST(TerminalModeTest, WarningAfterACompletedRunComesBelowDone) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   writeFile(dir / "QUERNAL.TXT", "=====\r\nHEAD\nING\r\n*end\r\n1\r\n2\r\n3\r\n4\r\n");
   PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
@@ -243,6 +247,7 @@ TEST(TerminalModeTest, WarningAfterACompletedRunComesBelowDone) {
 }
 
 TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   // Six lines: the spinner stops in its second position.
   writeFile(dir / "QUERNAL.TXT", samples::head() + "-----\r\n=====\r\n");
@@ -262,6 +267,7 @@ TEST(TerminalModeTest, ListingWithoutClosingBlockLeavesTheProgressAboveTheUsage)
 // With the screen's text going to a file, standard error at the terminal is
 // where the person at the prompt reads what failed.
 TEST(TerminalModeTest, FailureIsToldAtTheTerminalWhenTheOutputGoesElsewhere) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   Command command{.program = "/bin/sh",
                   .arguments = {"-c", "exec '" VORLANT_PROGRAM "' MISSING.TXT BULLETIN > OUT"}};
@@ -278,6 +284,7 @@ TEST(TerminalModeTest, FailureIsToldAtTheTerminalWhenTheOutputGoesElsewhere) {
 
 // A redraw takes some sixty bytes; one per line would be six megabytes here.
 TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   constexpr int kLines = 100000;
   const TempDirectory dir;
   std::string listing;
@@ -301,6 +308,7 @@ TEST(TerminalModeTest, BigListingDoesNotRedrawForEveryLine) {
 // screen nor stop the run; what was typed after the break stays queued for
 // whoever reads the terminal next.
 TEST(TerminalModeTest, KeysTypedDuringTheRunLeaveTheScreenAlone) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   ListingPipe listing(dir / "QUERNAL.TXT");
   PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
@@ -350,6 +358,7 @@ bool waitUntilEchoIsOff(const PtySession& session) {
 // shell's own mode on the terminal, echo on: it turns echo off again, so that
 // keys typed afterwards stay off the screen, and restores the mode at the end.
 TEST(TerminalModeTest, EchoStaysOffAcrossAStopAndContinue) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   ListingPipe listing(dir / "QUERNAL.TXT");
   PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "BULLETIN"}));
@@ -383,6 +392,7 @@ TEST(TerminalModeTest, EchoStaysOffAcrossAStopAndContinue) {
 class StopSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StopSignalTest, EndsTheRunCleanlyAndThenDiesByIt) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const int stopSignal = GetParam();
   const TempDirectory dir;
   ListingPipe listing(dir / "QUERNAL.TXT");
@@ -416,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGTERM, SIG
 // With the screen's text in a file, standard error at the terminal tells which
 // signal stopped the run.
 TEST(TerminalModeTest, StopIsToldWhenTheOutputGoesElsewhere) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   ListingPipe listing(dir / "QUERNAL.TXT");
   Command command{.program = "/bin/sh",
@@ -435,6 +446,7 @@ TEST(TerminalModeTest, StopIsToldWhenTheOutputGoesElsewhere) {
 // At a terminal, a bulletin that cannot be written out is reported and the
 // program waits for one key, in single-key mode without echo, before it ends.
 TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   writeFile(dir / "QUERNAL.TXT", samples::head());
   PtySession session(vorlantAtTerminal(dir, {"QUERNAL.TXT", "/dev/full"}));
@@ -470,6 +482,7 @@ TEST(TerminalModeTest, CloseFailureWaitsForAKey) {
 // A run started in the background of a job-control shell leaves the
 // terminal's mode alone (changing it would stop the job) and simply finishes.
 TEST(TerminalModeTest, BackgroundRunFinishes) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   writeFile(dir / "QUERNAL.TXT", samples::withClosingBlock(4));
   Command command{.program = "/bin/sh",
@@ -492,6 +505,7 @@ TEST(TerminalModeTest, BackgroundRunFinishes) {
 // that a file would (the terminal turning each line end into CR CR LF), with
 // no control sequence at all.
 TEST(TerminalModeTest, TerminalWithoutAUsableTermGetsPlainLines) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   struct Case {
     const char* name;
     std::optional<std::string> term;

@@ -2,6 +2,11 @@
 // watches, to catch the program at exact moments:
 // - PROBE_STOP_BEFORE_CREATING=PATH: open(PATH) with O_CREAT first sends the
 //   process SIGTERM, as a stop that comes just before the file is created.
+// - PROBE_STOP_BEFORE_OPENING=PATH: the same for open(PATH) without O_CREAT,
+//   as a stop that comes just before a FIFO with no writer is opened.
+// - PROBE_STOP_BEFORE_READING=PATH: the first read() of a descriptor open on
+//   PATH (an absolute path without links) first sends the process SIGTERM,
+//   as a stop that comes just before a read that waits.
 // - PROBE_OPENDIR_LOG=FILE: every directory opened with opendir() is noted
 //   in FILE as one "device inode" line.
 // - PROBE_STOP_AT_OPENDIR=N: the N-th opendir() sends the process SIGTERM
@@ -23,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -36,6 +42,10 @@ mode_t modeArgument(int flags, va_list arguments) {
 void stopIfCreating(const char* path, int flags) {
   const char* watched = std::getenv("PROBE_STOP_BEFORE_CREATING");
   if (watched != nullptr && (flags & O_CREAT) != 0 && std::strcmp(path, watched) == 0) {
+    ::kill(::getpid(), SIGTERM);
+  }
+  watched = std::getenv("PROBE_STOP_BEFORE_OPENING");
+  if (watched != nullptr && (flags & O_CREAT) == 0 && std::strcmp(path, watched) == 0) {
     ::kill(::getpid(), SIGTERM);
   }
 }
@@ -74,6 +84,23 @@ extern "C" int open64(const char* path, int flags, ...) {
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
   return openThrough("open64", path, flags, mode);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using ReadFunction = ssize_t (*)(int, void*, size_t);
+  static const auto realRead = reinterpret_cast<ReadFunction>(::dlsym(RTLD_NEXT, "read"));
+  static bool stopped = false;
+  const char* watched = std::getenv("PROBE_STOP_BEFORE_READING");
+  if (watched != nullptr && !stopped) {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (length > 0 && std::string_view(path, static_cast<std::size_t>(length)) == watched) {
+      stopped = true;
+      ::kill(::getpid(), SIGTERM);
+    }
+  }
+  return realRead(fd, buffer, count);
 }
 
 extern "C" DIR* opendir(const char* path) {

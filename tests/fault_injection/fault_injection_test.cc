@@ -6,11 +6,13 @@
 // failed, leave the listing as it was, and keep in the bulletin exactly the
 // start of what a good run writes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/file_descriptor.h"
 #include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
 #include "tests/run_program/run_program.h"
@@ -454,6 +457,38 @@ TEST(StopBeforeCreatingTest, KeepsTheOldBulletin) {
 
   EXPECT_EQ(result.terminatingSignal, SIGTERM);
   EXPECT_EQ(readFile(dir / kBulletinName), "yesterday's bulletin\r\n");
+}
+
+// A stop that comes just before the program sleeps in a call (opening a FIFO
+// that no one writes, reading one that gives nothing yet) is still seen,
+// even where the system refuses the program a timer of its own
+// (RLIMIT_SIGPENDING of 0): the run ends by the signal instead of sleeping
+// on.
+TEST(StopBeforeSleepingTest, IsSeenWhenTheTimerIsRefused) {
+  for (const bool whileReading : {false, true}) {
+    const TempDirectory dir;
+    const std::string fifo = dir / kListingName;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing while reading, so that the read waits for more.
+    FileDescriptor writer;
+    if (whileReading) writer = FileDescriptor(::open(fifo.c_str(), O_RDWR | O_CLOEXEC));
+    Command command{.program = VORLANT_PROGRAM, .arguments = {kListingName, kBulletinName}};
+    command.workingDirectory = dir.path().string();
+    command.timeout = std::chrono::seconds(10);
+    command.pendingSignalLimit = 0;
+    command.addEnvironment = {{"LD_PRELOAD", CALL_PROBE_LIBRARY}};
+    if (whileReading) {
+      command.addEnvironment.emplace_back("PROBE_STOP_BEFORE_READING", fs::canonical(fifo));
+    } else {
+      command.addEnvironment.emplace_back("PROBE_STOP_BEFORE_OPENING", kListingName);
+    }
+
+    const RunResult result = runProgram(command);
+
+    EXPECT_FALSE(result.timedOut) << (whileReading ? "reading" : "opening");
+    EXPECT_EQ(result.terminatingSignal, SIGTERM) << (whileReading ? "reading" : "opening");
+    EXPECT_EQ(result.errorOutput, "vorlant: stopped by SIGTERM\n");
+  }
 }
 
 // A name that comes back to one folder again and again, mis-cased each time,

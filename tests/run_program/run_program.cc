@@ -133,6 +133,14 @@ void placeInChild(int fd, int target, int errorPipe) {
     const rlimit limit{*command.addressSpaceLimit, *command.addressSpaceLimit};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) failInChild(errorPipe);
   }
+  if (command.pendingSignalLimit) {
+    const rlimit limit{*command.pendingSignalLimit, *command.pendingSignalLimit};
+    if (::setrlimit(RLIMIT_SIGPENDING, &limit) != 0) failInChild(errorPipe);
+  }
+  sigset_t blocked;
+  ::sigemptyset(&blocked);
+  for (const int signal : command.blockedSignals) ::sigaddset(&blocked, signal);
+  ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
   if (command.refuseIoUring && !refuseIoUring()) {
     errno = ENOTSUP;
     failInChild(errorPipe);
@@ -466,6 +474,33 @@ bool isBlockedInWrite(pid_t pid) {
   return state && state->starts_with(std::to_string(kernelWriteCallNumber()) + " ");
 }
 
+bool waitUntilStopped(pid_t pid, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  do {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ...": the state follows the name's closing parenthesis.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd != std::string::npos && line.compare(nameEnd + 1, 3, " T ") == 0) return true;
+    ::usleep(1000);
+  } while (Clock::now() < deadline);
+  return false;
+}
+
+std::optional<pid_t> waitForChildOf(pid_t parent, std::chrono::milliseconds timeout) {
+  const std::string children =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const Clock::time_point deadline = Clock::now() + timeout;
+  do {
+    std::ifstream list(children);
+    pid_t child = 0;
+    if (list >> child) return child;
+    ::usleep(1000);
+  } while (Clock::now() < deadline);
+  return std::nullopt;
+}
+
 std::optional<int> descriptorFor(pid_t pid, const std::string& path) {
   std::error_code error;
   const std::filesystem::path wanted = std::filesystem::canonical(path, error);
@@ -533,12 +568,12 @@ void PtySession::sendSignal(int signal) {
   if (::kill(pid_, signal) != 0) throwSystemError("kill");
 }
 
-bool PtySession::waitForOutput(std::string_view text) {
+bool PtySession::waitForOutput(std::string_view text, std::size_t from) {
   for (;;) {
-    if (output_.find(text) != std::string::npos) return true;
+    if (output_.find(text, from) != std::string::npos) return true;
     if (reapIfEnded()) {
       readAvailable(std::chrono::milliseconds(0));
-      return output_.find(text) != std::string::npos;
+      return output_.find(text, from) != std::string::npos;
     }
     const int left = millisecondsUntil(deadline_);
     if (left == 0) return false;

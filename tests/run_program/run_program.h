@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/pseudo_terminal.h"
+
 // Runs a built program as a user or a script would, for end-to-end tests.
 //
 // The path of the built `vorlant` reaches every target that links
@@ -36,6 +38,11 @@ struct Command {
   std::optional<rlim_t> fileSizeLimit{};
   // RLIMIT_AS for the program, in bytes, when set.
   std::optional<rlim_t> addressSpaceLimit{};
+  // RLIMIT_SIGPENDING for the program when set: with 0, the system refuses
+  // it a timer of its own (timer_create fails with EAGAIN).
+  std::optional<rlim_t> pendingSignalLimit{};
+  // Blocked when the program starts, as a parent may leave them.
+  std::vector<int> blockedSignals{};
   // The program is killed with SIGKILL when it runs longer than this.
   std::chrono::milliseconds timeout{20000};
   // Sent to the program (by runProgram) once it sleeps in write(2): how a
@@ -140,6 +147,15 @@ bool waitUntilBlockedInWrite(pid_t pid, int fd,
 // True while process `pid` sleeps in write(2), to any descriptor.
 bool isBlockedInWrite(pid_t pid);
 
+// True once process `pid` is stopped (by SIGSTOP, SIGTSTP and the like),
+// within `timeout`.
+bool waitUntilStopped(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The first child of process `parent` (a shell's job), once it has one;
+// nullopt when none comes within `timeout`.
+std::optional<pid_t> waitForChildOf(pid_t parent,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // The descriptor on which process `pid` has `path` open, if it has.
 std::optional<int> descriptorFor(pid_t pid, const std::string& path);
 
@@ -165,9 +181,10 @@ class PtySession {
   void sendKeys(std::string_view keys);
   void sendSignal(int signal);
 
-  // Reads until `text` has appeared in the output since the start, the
-  // program has ended, or Command::timeout has passed; true when it appeared.
-  bool waitForOutput(std::string_view text);
+  // Reads until `text` has appeared in the output from byte `from` on (since
+  // the start, by default), the program has ended, or Command::timeout has
+  // passed; true when it appeared.
+  bool waitForOutput(std::string_view text, std::size_t from = 0);
 
   // Reads everything the program writes until it ends (or is killed after
   // Command::timeout) and returns all its output since the start.

@@ -102,6 +102,7 @@ TEST(RunProgramTest, ThrowsWhenTheProgramCannotStart) {
 }
 
 TEST(PtySessionTest, ProgramSeesATerminalAndReadsKeys) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PtySession session(shell("[ -t 0 ] && [ -t 1 ] && stty size; read answer; echo got:$answer"),
                      {.rows = 25, .columns = 80});
   ASSERT_TRUE(session.waitForOutput("25 80"));
@@ -115,6 +116,7 @@ TEST(PtySessionTest, ProgramSeesATerminalAndReadsKeys) {
 }
 
 TEST(PtySessionTest, ShowsTheModeTheProgramSetAndItsSignal) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PtySession session(shell("stty -echo; echo ready; exec sleep 30"));
   ASSERT_TRUE(session.waitForOutput("ready"));
   EXPECT_EQ(session.terminalMode().c_lflag & ECHO, 0u);
@@ -125,12 +127,14 @@ TEST(PtySessionTest, ShowsTheModeTheProgramSetAndItsSignal) {
 }
 
 TEST(WaitUntilBlockedInReadTest, TellsWhichDescriptorIsRead) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PtySession session(shell("echo ready; exec sleep 30"));
   ASSERT_TRUE(session.waitForOutput("ready"));
   EXPECT_FALSE(waitUntilBlockedInRead(session.pid(), 0, std::chrono::milliseconds(100)));
 }
 
 TEST(PtySessionTest, FindsOpenFilesAndQueuedKeys) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   const TempDirectory dir;
   const std::string file = dir / "held";
   writeFile(file, "x");
@@ -144,6 +148,7 @@ TEST(PtySessionTest, FindsOpenFilesAndQueuedKeys) {
 }
 
 TEST(PtySessionTest, CtrlCReachesTheProgramAsSigint) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
   PtySession session(shell("echo ready; exec sleep 30"));
   ASSERT_TRUE(session.waitForOutput("ready"));
   session.sendKeys("\x03");

@@ -5,11 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "system/system_error.h"
 
 namespace vorlant::testing {
+
+std::optional<std::string> whyNoPseudoTerminal() {
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    return std::string("no pseudo-terminal can be had here (openpty: ") + std::strerror(errno) +
+           ")";
+  }
+  ::close(master);
+  ::close(slave);
+  return std::nullopt;
+}
+
 PseudoTerminal::PseudoTerminal() {
   if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throwSystemError("openpty");
 }
