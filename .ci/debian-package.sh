@@ -6,20 +6,39 @@
 # architecture are compared.
 sample_listing=examples/quernal.txt
 
+version=1.0.0-1
+upstream_version=${version%-*}
+
+# Writes the upstream tarball to folder $1 with the README's command, from
+# the tracked files as they stand: the tree less debian/, with the time of
+# the commit on every file. Uncommitted changes come in through the commit
+# that `git stash create` makes of them without touching the tree, the index
+# or the stash.
+make_upstream_tarball() {
+  local out=$1 commit
+  commit=$(git -c user.name=ci -c user.email=ci@localhost stash create)
+  git archive --prefix="vorlant-$upstream_version/" "${commit:-HEAD}" ':(exclude)debian' |
+    gzip -9n >"$out/vorlant_$upstream_version.orig.tar.gz"
+}
+
 # Builds the package for architecture $1 (the machine's own, or a cross build)
 # with dpkg-buildpackage, from a copy of the tracked files as they stand, in
 # folder $2: the copy in $2/vorlant, the packages, .changes and .buildinfo
-# beside it, and the log in $2/build.log.
+# beside it, and the log in $2/build.log. For the machine's own architecture
+# the source package is built too, from the upstream tarball and debian/.
 build_debian_package() {
   local arch=$1 out=$2
-  local host=()
-  [ "$arch" = "$(dpkg --print-architecture)" ] || host=(--host-arch "$arch")
+  local options=(-b --host-arch "$arch")
   rm -rf "$out"
   mkdir -p "$out/vorlant"
   git ls-files -z | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C "$out/vorlant"
-  echo "dpkg-buildpackage -us -uc -b ${host[*]}"
+  if [ "$arch" = "$(dpkg --print-architecture)" ]; then
+    make_upstream_tarball "$out"
+    options=()
+  fi
+  echo "dpkg-buildpackage -us -uc ${options[*]}"
   local start=$SECONDS
-  if ! (cd "$out/vorlant" && dpkg-buildpackage -us -uc -b "${host[@]}") >"$out/build.log" 2>&1; then
+  if ! (cd "$out/vorlant" && dpkg-buildpackage -us -uc "${options[@]}") >"$out/build.log" 2>&1; then
     tail -n 100 "$out/build.log"
     echo "FAILED: dpkg-buildpackage for $arch; the whole log is $out/build.log" >&2
     return 1
@@ -34,7 +53,7 @@ build_debian_package() {
 # screen in $2/sample.bulletin and $2/sample.screen.
 check_debian_package() {
   local arch=$1 out=$2
-  local deb="$out/vorlant_1.0.0-1_${arch}.deb"
+  local deb="$out/vorlant_${version}_${arch}.deb"
   local fail=0
   [ -f "$deb" ] || { echo "FAILED: no $deb" >&2; return 1; }
 
@@ -47,6 +66,8 @@ check_debian_package() {
 ./usr/share/doc/vorlant/changelog.Debian.gz
 ./usr/share/doc/vorlant/copyright
 ./usr/share/doc/vorlant/docs/bulletin.png
+./usr/share/doc/vorlant/examples/vorlant-bulletin.service
+./usr/share/doc/vorlant/examples/vorlant-bulletin.timer
 ./usr/share/doc/vorlant/quernal.txt
 ./usr/share/lintian/overrides/vorlant
 ./usr/share/man/man1/vorlant.1.gz
@@ -57,7 +78,7 @@ FILES
   dpkg-deb -I "$deb"
   field() { dpkg-deb -f "$deb" "$1"; }
   [ "$(field Package)" = vorlant ] || { echo "FAILED: Package: $(field Package)" >&2; fail=1; }
-  [ "$(field Version)" = 1.0.0-1 ] || { echo "FAILED: Version: $(field Version)" >&2; fail=1; }
+  [ "$(field Version)" = "$version" ] || { echo "FAILED: Version: $(field Version)" >&2; fail=1; }
   [ "$(field Architecture)" = "$arch" ] || { echo "FAILED: Architecture: $(field Architecture)" >&2; fail=1; }
   [ "$(field Section)" = utils ] || { echo "FAILED: Section: $(field Section)" >&2; fail=1; }
   [ "$(field Priority)" = optional ] || { echo "FAILED: Priority: $(field Priority)" >&2; fail=1; }
@@ -76,7 +97,7 @@ FILES
   echo "-- lintian"
   # Every tag down to info and pedantic is shown; errors and warnings fail.
   lintian --display-info --pedantic --fail-on error,warning \
-    "$out/vorlant_1.0.0-1_${arch}.changes" ||
+    "$out/vorlant_${version}_${arch}.changes" ||
     { echo "FAILED: lintian found errors or warnings" >&2; fail=1; }
 
   echo "-- blhc: the hardening flags on every compile and link"
@@ -118,6 +139,11 @@ FILES
     { echo "FAILED: the packaged sample differs" >&2; fail=1; }
   zcat "$root/usr/share/man/man1/vorlant.1.gz" | cmp - man/vorlant.1 ||
     { echo "FAILED: the packaged manual page differs from man/vorlant.1" >&2; fail=1; }
+  local unit
+  for unit in vorlant-bulletin.service vorlant-bulletin.timer; do
+    cmp "$root/usr/share/doc/vorlant/examples/$unit" "examples/systemd/$unit" ||
+      { echo "FAILED: the packaged $unit differs from examples/systemd/$unit" >&2; fail=1; }
+  done
   "${dpkg[@]}" -r vorlant >>"$out/install.log" 2>&1 || { cat "$out/install.log"; echo "FAILED: dpkg -r" >&2; fail=1; }
   [ -z "$(find "$root" -path "$root/var" -prune -o ! -type d -print)" ] ||
     { echo "FAILED: dpkg -r left files behind" >&2; fail=1; }
