@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it, built with dpkg-buildpackage from a
-# copy of the tree: its files and control data, lintian, Debian's hardening
+# copy of the tree and the upstream tarball made of it, the source package
+# too: its files and control data, lintian on both, Debian's hardening
 # flags, an install whose program converts the sample as the built one does;
 # then a manual page that renders without warnings, and the bulletin
 # previews.
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 source .ci/debian-package.sh
 
-ensure_packages build-essential debhelper cmake libgtest-dev liburing-dev lintian blhc mandoc groff-base ansilove
+ensure_packages build-essential debhelper cmake libgtest-dev liburing-dev lintian blhc git mandoc groff-base ansilove
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

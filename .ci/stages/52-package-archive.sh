@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 source .ci/lib.sh
 source .ci/debian-package.sh
 
-ensure_packages build-essential debhelper cmake libgtest-dev lintian blhc git \
+ensure_packages build-essential debhelper cmake libgtest-dev liburing-dev lintian blhc git \
   autopkgtest diffoscope-minimal systemd man-db
 
 work=$(mktemp -d)
