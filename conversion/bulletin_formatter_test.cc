@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/data_row.h"
 #include "conversion/line_history.h"
 
 namespace vorlant {
@@ -326,6 +327,19 @@ TEST(RenderTest, OnlyTheLastColumnLosesTrailingBlanks) {
       {LineForm::DataRow, first65 + "6\xa0", coded65 + "@X0C6\xa0"},
       {LineForm::DataRow, first65 + "6\0 "s, coded65 + "@X0C6\0"s},
   });
+}
+
+// Lengths on both sides of each word of eight bytes the count steps by.
+TEST(CountTrailingBlanksTest, CountsOnlyTheBlanksAtTheEnd) {
+  for (const std::size_t length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 65, 100}) {
+    for (std::size_t blanks = 0; blanks <= length; ++blanks) {
+      // Blanks before the last other byte, and tabs, do not count.
+      std::string bytes(length - blanks, ' ');
+      if (!bytes.empty()) bytes.back() = (blanks % 2 == 0) ? '\t' : 'x';
+      bytes += std::string(blanks, ' ');
+      EXPECT_EQ(data_row::countTrailingBlanks(bytes), blanks) << blanks << " of " << length;
+    }
+  }
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ bool ConversionRun::convertListing() {
       progress_.advanceBeforeWaiting();
     }
     const std::string_view line = listing_->readLine();
-    if (listing_->lastLineMayHoldLineFeeds()) checkForLineFeeds(line);
+    checkForLineFeeds(line);
     if (!convertLine(line, history_, *bulletin_)) {
       copyClosingBlock(line);
       return true;

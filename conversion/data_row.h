@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-
-#include "system/byte_scan.h"
 
 // The columns of a data row, and the rendering of one that reaches its last
 // column: the form most listing lines take, rendered inline in the loop that
@@ -38,6 +38,29 @@ inline constexpr std::size_t kCodesLength = (kFixedColumns.size() + 1) * kCodeLe
 // line and the codes of all six columns.
 constexpr std::size_t longestRendering(std::size_t length) noexcept {
   return length + kCodesLength;
+}
+
+// How many blanks (0x20) end `bytes`: the last column loses them.
+inline std::size_t countTrailingBlanks(std::string_view bytes) noexcept {
+  // Eight bytes a step from the back, each step one word: a listing line ends
+  // in a few blanks or none, so the first step mostly tells, with no call.
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t end = bytes.size();
+  for (; end >= kWord; end -= kWord) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + end - kWord, kWord);
+    // A zero byte for each blank.
+    const std::uint64_t others = word ^ 0x2020202020202020u;
+    if (others != 0) {
+      // The last byte is the word's most significant on a little-endian
+      // processor, its least significant on a big-endian one.
+      const int zeroBits = std::endian::native == std::endian::little ? std::countl_zero(others)
+                                                                      : std::countr_zero(others);
+      return bytes.size() - end + static_cast<std::size_t>(zeroBits) / 8;
+    }
+  }
+  while (end != 0 && bytes[end - 1] == ' ') --end;
+  return bytes.size() - end;
 }
 
 namespace detail {
@@ -91,7 +114,7 @@ static_assert(kLastColumnAt >= 2 * kBlock && kLastColumnFirst >= 2 * kBlock);
   assert(line.size() >= kLastColumnFirst);
   // The last column loses the line's trailing blanks, and is empty when they
   // reach back into the columns before it.
-  const std::size_t kept = line.size() - byte_scan::countTrailingBlanks(line);
+  const std::size_t kept = line.size() - countTrailingBlanks(line);
   const std::size_t lastLength = kept > kLastColumnFirst ? kept - kLastColumnFirst : 0;
   detail::putLastColumn(out + detail::kLastColumnAt, line.data() + kLastColumnFirst, lastLength);
   char* const end = detail::putFixedColumns(out, line.data());

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,19 +23,26 @@ std::vector<std::size_t> offsetsIn(std::size_t length) {
   return offsets;
 }
 
+// The line ends a scan of [from, to) of `bytes` puts out, at most
+// `capacity` of them.
+std::vector<std::size_t> scan(const std::string& bytes, std::size_t from, std::size_t to,
+                              std::size_t capacity) {
+  std::vector<std::size_t> found(capacity + 1, 999);
+  const std::span<std::size_t> put =
+      findLineEnds({bytes.data(), to}, from, std::span(found).first(capacity));
+  EXPECT_EQ(found[capacity], 999u) << "written past the capacity " << capacity;
+  EXPECT_EQ(put.data(), found.data());
+  return {put.begin(), put.end()};
+}
+
 TEST(FindLineEndsTest, FindsEachCrWhereverItStands) {
   for (const std::size_t length : kLengths) {
     for (const std::size_t cr : offsetsIn(length)) {
       std::string bytes(length, 'x');
       bytes[cr] = '\r';
-      std::size_t found[4] = {};
-      ASSERT_EQ(findLineEnds(bytes.data(), 0, length, found, 4).count, 1u)
-          << "CR at " << cr << " of " << length;
-      EXPECT_EQ(found[0], cr) << "of " << length;
+      EXPECT_EQ(scan(bytes, 0, length, 4), std::vector<std::size_t>{cr}) << "of " << length;
     }
-    std::size_t found[1] = {};
-    EXPECT_EQ(findLineEnds(std::string(length, 'x').data(), 0, length, found, 1).count, 0u)
-        << length;
+    EXPECT_TRUE(scan(std::string(length, 'x'), 0, length, 1).empty()) << length;
   }
 }
 
@@ -55,9 +62,7 @@ TEST(FindLineEndsTest, FindsAllInTheirOrderWithinTheStretch) {
       for (const std::size_t cr : crs) {
         if (cr >= from && cr < to) expected.push_back(cr);
       }
-      std::vector<std::size_t> found(bytes.size());
-      found.resize(findLineEnds(bytes.data(), from, to, found.data(), found.size()).count);
-      EXPECT_EQ(found, expected) << "from " << from << " to " << to;
+      EXPECT_EQ(scan(bytes, from, to, bytes.size()), expected) << "from " << from << " to " << to;
     }
   }
 }
@@ -65,79 +70,51 @@ TEST(FindLineEndsTest, FindsAllInTheirOrderWithinTheStretch) {
 // No more than `capacity` are put out, and they are the first ones.
 TEST(FindLineEndsTest, StopsAtItsCapacity) {
   const std::string bytes(150, '\r');
-  for (const std::size_t capacity : {std::size_t{1}, std::size_t{3}, std::size_t{64},
-                                     std::size_t{65}, std::size_t{149}, std::size_t{150}}) {
-    std::vector<std::size_t> found(capacity + 1, 999);
-    EXPECT_EQ(findLineEnds(bytes.data(), 0, bytes.size(), found.data(), capacity).count, capacity);
+  for (const std::size_t capacity :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{65},
+        std::size_t{149}, std::size_t{150}}) {
+    const std::vector<std::size_t> found = scan(bytes, 0, bytes.size(), capacity);
+    ASSERT_EQ(found.size(), capacity);
     for (std::size_t i = 0; i < capacity; ++i) EXPECT_EQ(found[i], i) << capacity;
-    EXPECT_EQ(found[capacity], 999u) << "written past the capacity " << capacity;
   }
 }
 
 // Lines of 75 bytes and CR LF, as listings have them, with an LF inside one of
-// them at each place: no such LF stands before the position told.
-TEST(FindLineEndsTest, TellsWhereAnLfInsideALineMayStand) {
+// them at each place: the scan puts out exactly the line ends before it.
+TEST(FindLineEndsTest, StopsBeforeTheLineThatHoldsAnLf) {
   std::string lines;
   while (lines.size() < 400) lines += std::string(75, 'x') + "\r\n";
-  std::vector<std::size_t> found(lines.size());
-  const LineEnds none = findLineEnds(lines.data(), 0, lines.size(), found.data(), found.size());
-  EXPECT_EQ(none.count, lines.size() / 77);
-  // A listing without stray LFs is told so up to its last round at least.
-  EXPECT_GE(none.lineFeedsFrom, lines.size() - 64);
+  EXPECT_EQ(scan(lines, 0, lines.size(), lines.size()).size(), lines.size() / 77);
   for (std::size_t at = 0; at < lines.size(); ++at) {
     if (lines[at] != 'x') continue;
-    for (const std::size_t capacity : {std::size_t{2}, found.size()}) {
-      std::string bytes = lines;
-      bytes[at] = '\n';
-      const LineEnds ends = findLineEnds(bytes.data(), 0, bytes.size(), found.data(), capacity);
-      EXPECT_LE(ends.lineFeedsFrom, at) << "LF at " << at << ", capacity " << capacity;
-    }
+    std::string bytes = lines;
+    bytes[at] = '\n';
+    EXPECT_EQ(scan(bytes, 0, bytes.size(), bytes.size()).size(), at / 77) << "LF at " << at;
   }
 }
 
-// What a scan byte by byte finds in [from, to): the first CRs, as many as fit,
-// and the first LF that follows no CR.
-struct ModelLineEnds {
+// What a scan byte by byte finds in [from, to): the CRs before the first LF
+// that follows no CR, as many as fit.
+std::vector<std::size_t> modelLineEnds(const std::string& bytes, std::size_t from, std::size_t to,
+                                       std::size_t capacity) {
   std::vector<std::size_t> found;
-  std::size_t strayLineFeed;  // `to` when there is none
-};
-
-ModelLineEnds modelLineEnds(const std::string& bytes, std::size_t from, std::size_t to,
-                            std::size_t capacity) {
-  ModelLineEnds model{.found = {}, .strayLineFeed = to};
-  for (std::size_t at = from; at < to; ++at) {
-    if (bytes[at] == '\r' && model.found.size() < capacity) model.found.push_back(at);
-    if (bytes[at] == '\n' && (at == 0 || bytes[at - 1] != '\r') && model.strayLineFeed == to) {
-      model.strayLineFeed = at;
-    }
+  for (std::size_t at = from; at < to && found.size() < capacity; ++at) {
+    if (bytes[at] == '\n' && (at == 0 || bytes[at - 1] != '\r')) break;
+    if (bytes[at] == '\r') found.push_back(at);
   }
-  return model;
+  return found;
 }
 
-// Compares a scan with the model. lineFeedsFrom never passes the first stray
-// LF, and a scan looks far enough to reach it, or else into the last round of
-// the stretch, or past the last CR put out when the capacity runs out before.
 void expectAsModel(const std::string& bytes, std::size_t from, std::size_t to, std::size_t capacity,
                    const std::string& what) {
-  const ModelLineEnds model = modelLineEnds(bytes, from, to, capacity);
-  std::vector<std::size_t> found(capacity + 1, 999);
-  const LineEnds ends = findLineEnds(bytes.data(), from, to, found.data(), capacity);
-  ASSERT_EQ(ends.count, model.found.size()) << what;
-  EXPECT_EQ(found[capacity], 999u) << "written past the capacity, " << what;
-  found.resize(ends.count);
-  EXPECT_EQ(found, model.found) << what;
-  const std::size_t lastRound = std::max(from, to - std::min<std::size_t>(to, 63));
-  const std::size_t reach =
-      model.found.size() == capacity ? std::min(model.found.back() + 1, lastRound) : lastRound;
-  EXPECT_LE(ends.lineFeedsFrom, model.strayLineFeed) << what;
-  EXPECT_GE(ends.lineFeedsFrom, std::min(model.strayLineFeed, reach)) << what;
+  EXPECT_EQ(scan(bytes, from, to, capacity), modelLineEnds(bytes, from, to, capacity)) << what;
 }
 
 const std::vector<std::size_t> kCapacities = {1, 2, 3, 1000};
 
 // LFs alone, after a CR, before one, and CR LF at the very end of the
 // stretch, at each place around the word, stride and round boundaries.
-TEST(FindLineEndsTest, TellsTheFirstStrayLfAsAScanByteByByteWould) {
+TEST(FindLineEndsTest, StopsAtTheFirstStrayLfAsAScanByteByByteWould) {
   const std::vector<std::string> pieces = {"\n", "\r\n", "\n\r", "\r\r\n", "\n\n", "\r"};
   for (const std::size_t length : kLengths) {
     for (const std::string& piece : pieces) {
@@ -219,12 +196,10 @@ TEST(FindLineStopTest, StopsAtTheFirstCrNulOrCtrlZ) {
         for (std::size_t i = 0; i < length; i += 3) bytes[i] = '\x1b';
         bytes[at] = stop;
         if (at + 1 < length) bytes[at + 1] = kCarriageReturn;
-        const char* begin = bytes.data();
-        EXPECT_EQ(findLineStop(begin, begin + length) - begin, static_cast<std::ptrdiff_t>(at))
+        EXPECT_EQ(findLineStop(bytes), at)
             << static_cast<int>(stop) << " at " << at << " of " << length;
       }
-      const std::string none(length, 'x');
-      EXPECT_EQ(findLineStop(none.data(), none.data() + length), none.data() + length) << length;
+      EXPECT_EQ(findLineStop(std::string(length, 'x')), length) << length;
     }
   }
 }
@@ -234,24 +209,9 @@ TEST(SkipNulsTest, StopsAtTheFirstOtherByte) {
     for (const std::size_t at : offsetsIn(length)) {
       std::string bytes(length, '\0');
       bytes[at] = (at % 2 == 0) ? 'x' : '\r';
-      const char* begin = bytes.data();
-      EXPECT_EQ(skipNuls(begin, begin + length) - begin, static_cast<std::ptrdiff_t>(at))
-          << at << " of " << length;
+      EXPECT_EQ(skipNuls(bytes), at) << at << " of " << length;
     }
-    const std::string nuls(length, '\0');
-    EXPECT_EQ(skipNuls(nuls.data(), nuls.data() + length), nuls.data() + length) << length;
-  }
-}
-
-TEST(CountTrailingBlanksTest, CountsOnlyTheBlanksAtTheEnd) {
-  for (const std::size_t length : kLengths) {
-    for (std::size_t blanks = 0; blanks <= length; ++blanks) {
-      // Blanks before the last other byte, and tabs, do not count.
-      std::string bytes(length - blanks, ' ');
-      if (!bytes.empty()) bytes.back() = (blanks % 2 == 0) ? '\t' : 'x';
-      bytes += std::string(blanks, ' ');
-      EXPECT_EQ(countTrailingBlanks(bytes), blanks) << blanks << " of " << length;
-    }
+    EXPECT_EQ(skipNuls(std::string(length, '\0')), length) << length;
   }
 }
 

@@ -88,7 +88,7 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   next_ -= keepFrom;
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
-  nextFound_ = foundCount_ = foundWithoutLineFeeds_ = 0;
+  nextFound_ = foundCount_ = 0;
   for (;;) {
     // Seen at every block, not only between lines: a line of NULs that never
     // ends holds no line to stop at.
@@ -140,15 +140,17 @@ void TextLineReader::findLineEnds() {
   const std::size_t to = std::min(ordinaryEnd_, end_ - 1);
   nextFound_ = 0;
   foundCount_ = 0;
-  lineFeedsFrom_ = next_;
   if (next_ < to) {
-    const byte_scan::LineEnds ends =
-        byte_scan::findLineEnds(buffer_.get(), next_, to, found_.get(), kFoundCapacity);
-    foundCount_ = ends.count;
-    lineFeedsFrom_ = ends.lineFeedsFrom;
+    foundCount_ =
+        byte_scan::findLineEnds({buffer_.get(), to}, next_, {found_.get(), kFoundCapacity}).size();
   }
-  foundWithoutLineFeeds_ = static_cast<std::size_t>(
-      std::lower_bound(found_.get(), found_.get() + foundCount_, lineFeedsFrom_) - found_.get());
+}
+
+void TextLineReader::countFoundLinesRead(std::size_t taken, std::size_t next) noexcept {
+  assert(taken <= foundCount_ - nextFound_);
+  linesRead_ += taken;
+  nextFound_ += taken;
+  next_ = next;
 }
 
 std::string_view TextLineReader::readLineSlowly() try {
@@ -158,10 +160,6 @@ std::string_view TextLineReader::readLineSlowly() try {
 
   const std::string_view line = readUnusualLine();
   ++linesRead_;
-  // What an unusual line holds is not looked into.
-  lastLineMayHoldLineFeeds_ = true;
-  lineFeedsFrom_ = 0;
-  foundWithoutLineFeeds_ = 0;
   // The line may have run over line ends found before it.
   while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;
   return line;
@@ -197,8 +195,8 @@ std::string_view TextLineReader::readUnusualLine() {
 
 std::size_t TextLineReader::findStop(Pieces& line) const noexcept {
   const char* const base = buffer_.get();
-  const auto stop =
-      static_cast<std::size_t>(byte_scan::findLineStop(base + line.scan, base + end_) - base);
+  const std::size_t stop =
+      line.scan + byte_scan::findLineStop({base + line.scan, end_ - line.scan});
   if (stop != line.scan) line.afterLineFeed = base[stop - 1] == kLineFeed;
   return stop;
 }
@@ -227,9 +225,7 @@ void TextLineReader::cutOutNuls(Pieces& line, std::size_t nul) {
   line.assembling = true;
   // A NUL stands between an LF and a CR after it.
   line.afterLineFeed = false;
-  const char* const base = buffer_.get();
-  line.segment = line.scan =
-      static_cast<std::size_t>(byte_scan::skipNuls(base + nul, base + end_) - base);
+  line.segment = line.scan = nul + byte_scan::skipNuls({buffer_.get() + nul, end_ - nul});
 }
 
 void TextLineReader::keepCarriageReturn(Pieces& line, std::size_t cr) noexcept {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,47 +57,13 @@ class TextLineReader {
   }
 
   // Hands the lines that follow to `take(std::string_view line)`, one after
-  // another, for as long as they are already found in memory, ordinary and
-  // known to hold no LF, and until `take` returns false; every line handed
-  // over counts as read, and each view stays valid as readLine's would.
-  // `take` must not call the reader. A caller that converts line after line
-  // saves readLine's checks and bookkeeping for each, which are made once
-  // for the whole run. Hands over nothing when no such line comes next.
+  // another, for as long as they are already found in memory and ordinary,
+  // and until `take` returns false; every line handed over counts as read,
+  // and each view stays valid as readLine's would. `take` must not call the
+  // reader. A caller that converts line after line saves readLine's checks
+  // and bookkeeping for each. Hands over nothing when no such line comes next.
   template <typename Take>
-  void readFoundLines(Take&& take) {
-    // Copies, which neither `take` nor the stores of the lines it writes can
-    // change: the loop keeps them in registers, as few as it can.
-    assert(foundWithoutLineFeeds_ <= foundCount_);
-    if (nextFound_ >= foundWithoutLineFeeds_) return;
-    const char* const buffer = buffer_.get();
-    const std::size_t* const first = found_.get() + nextFound_;
-    const std::size_t* const last = found_.get() + foundWithoutLineFeeds_;
-    const std::size_t* cr = first;
-    std::size_t next = next_;
-    const auto handBack = [&]() noexcept {
-      if (cr == first) return;
-      const auto taken = static_cast<std::size_t>(cr - first);
-      linesRead_ += taken;
-      nextFound_ += taken;
-      next_ = next;
-      lastLineMayHoldLineFeeds_ = false;
-    };
-    try {
-      // A line that holds no LF has none before its CR either: only its
-      // length can make it unusual.
-      while (cr != last && *cr - next <= kMaxLineLength) {
-        assert(endsOrdinaryLine(buffer, next, *cr));
-        const std::string_view line(buffer + next, *cr - next);
-        next = *cr + 1 + (buffer[*cr + 1] == kLineFeed ? 1 : 0);
-        ++cr;
-        if (!take(line)) break;
-      }
-    } catch (...) {
-      handBack();
-      throw;
-    }
-    handBack();
-  }
+  void readFoundLines(Take&& take);
 
   // True when no further line can be read: the next byte is missing or is a
   // Ctrl-Z. Consumes nothing that a line could hold.
@@ -112,10 +77,6 @@ class TextLineReader {
     }
     return lookAhead();
   }
-
-  // False when the line readLine returned last is known to hold no LF, true
-  // when it may: a rare line, which only a look at it can tell.
-  bool lastLineMayHoldLineFeeds() const noexcept { return lastLineMayHoldLineFeeds_; }
 
   // True when the next line is known to be in memory already, so that
   // reading it waits for nothing. False tells nothing either way.
@@ -143,15 +104,11 @@ class TextLineReader {
   bool lookAhead();
 
   // Most lines end in a CR, with an LF after it, inside the buffer, and hold
-  // no NUL: such a line is a view of the bytes before the CR. The CRs ahead
-  // are found all at once, and a line ending at one of them is ordinary
-  // unless an LF of the line comes just before it or it is too long.
+  // no NUL and no LF: such a line is a view of the bytes before the CR. The
+  // CRs ahead are found all at once, up to the first NUL, Ctrl-Z or LF of a
+  // line, and a line ending at one of them is ordinary unless it is too long.
   bool foundLineIsOrdinary() const noexcept {
-    return nextFound_ != foundCount_ && endsOrdinaryLine(buffer_.get(), next_, found_[nextFound_]);
-  }
-  // Whether the CR at `cr` ends an ordinary line that begins at `begin`.
-  static bool endsOrdinaryLine(const char* buffer, std::size_t begin, std::size_t cr) noexcept {
-    return cr - begin <= kMaxLineLength && (cr == begin || buffer[cr - 1] != kLineFeed);
+    return nextFound_ != foundCount_ && found_[nextFound_] - next_ <= kMaxLineLength;
   }
   std::string_view takeFoundLine() noexcept {
     // The count moves on only after the CR is loaded: as far as the compiler
@@ -159,16 +116,17 @@ class TextLineReader {
     const std::size_t cr = found_[nextFound_];
     const std::string_view line(buffer_.get() + next_, cr - next_);
     next_ = cr + 1 + (buffer_[cr + 1] == kLineFeed ? 1 : 0);
-    lastLineMayHoldLineFeeds_ = cr >= lineFeedsFrom_;
     ++nextFound_;
     ++linesRead_;
     return line;
   }
   // readLine() when the next line end is not known to be ordinary.
   std::string_view readLineSlowly();
-  // Finds the CRs after next_ up to the first NUL or Ctrl-Z, as many as
-  // found_ holds; the byte after each is buffered too.
+  // Finds the CRs after next_ up to the first NUL, Ctrl-Z or LF of a line, as
+  // many as found_ holds; the byte after each is buffered too.
   void findLineEnds();
+  // For readFoundLines: `taken` lines were read, the next starts at `next`.
+  void countFoundLinesRead(std::size_t taken, std::size_t next) noexcept;
   // Brings ordinaryEnd_ up to date.
   void findOrdinaryEnd();
 
@@ -226,14 +184,32 @@ class TextLineReader {
   std::unique_ptr<std::size_t[]> found_;
   std::size_t nextFound_ = 0;
   std::size_t foundCount_ = 0;
-  // Lines that end before this position hold no LF: those that end at
-  // found_[0] to found_[foundWithoutLineFeeds_ - 1].
-  std::size_t lineFeedsFrom_ = 0;
-  std::size_t foundWithoutLineFeeds_ = 0;
-  bool lastLineMayHoldLineFeeds_ = true;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them
 };
+
+template <typename Take>
+void TextLineReader::readFoundLines(Take&& take) {
+  // Copies, which neither `take` nor the stores of the lines it writes can
+  // change: the loop keeps them in registers.
+  const char* const buffer = buffer_.get();
+  const std::size_t* const first = found_.get() + nextFound_;
+  const std::size_t* const last = found_.get() + foundCount_;
+  const std::size_t* cr = first;
+  std::size_t next = next_;
+  try {
+    while (cr != last && *cr - next <= kMaxLineLength) {
+      const std::string_view line(buffer + next, *cr - next);
+      next = *cr + 1 + (buffer[*cr + 1] == kLineFeed ? 1 : 0);
+      ++cr;
+      if (!take(line)) break;
+    }
+  } catch (...) {
+    countFoundLinesRead(static_cast<std::size_t>(cr - first), next);
+    throw;
+  }
+  countFoundLinesRead(static_cast<std::size_t>(cr - first), next);
+}
 
 }  // namespace vorlant

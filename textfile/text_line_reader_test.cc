@@ -74,9 +74,6 @@ std::vector<std::string> readAllTakingFoundLines(TextLineReader& reader) {
       lines.emplace_back(line);
       return ++taken < stopAfter;
     });
-    if (taken != 0) {
-      EXPECT_FALSE(reader.lastLineMayHoldLineFeeds());
-    }
     EXPECT_EQ(reader.linesRead(), lines.size());
   }
   return lines;
