@@ -4,6 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "system/output_buffer.h"
 
 namespace vorlant {
 
@@ -17,9 +20,9 @@ struct ScreenItem {
   std::string_view text;
 };
 
-// Screen items that one console prepared for drawing them again and again,
-// such as the progress line in each of its states. What it holds is that
-// console's own business: only the console that prepared it can draw it.
+// Frames of screen items that one console prepared for drawing them again and
+// again, such as the progress line in each of its states. What it holds is
+// that console's own business: only the console that prepared it can draw it.
 class PreparedDrawing {
  public:
   // A placeholder for what prepare() makes; no console draws it.
@@ -27,11 +30,14 @@ class PreparedDrawing {
 
  private:
   friend class Console;
-  PreparedDrawing(const Console* preparedBy, std::string output)
-      : preparedBy_(preparedBy), output_(std::move(output)) {}
 
   [[maybe_unused]] const Console* preparedBy_ = nullptr;  // checked in debug builds
-  std::string output_;
+  // The frames in turn, the whole turn repeated to make long stretches of
+  // frames one copy each; frame i of the ring begins at starts_[i].
+  std::string ring_;
+  std::vector<std::size_t> starts_;
+  std::size_t frames_ = 0;
+  std::size_t largestFrame_ = 0;
 };
 
 // The text screen the run draws on: 16 PC palette colours and a cursor
@@ -43,23 +49,20 @@ class Console {
 
   virtual void clear() = 0;
   virtual void setColour(int paletteNumber) = 0;
-  virtual void moveTo(int row, int column) = 0;
   // Writes `text` and a line end, which leaves the cursor on column 1 of the
   // next row.
   virtual void writeLine(std::string_view text) = 0;
 
-  // Prepares `items` for draw(), which then draws each in turn in its place
-  // and colour, as moveTo(), setColour() and writeLine() would.
-  PreparedDrawing prepare(std::span<const ScreenItem> items) const {
-    return {this, outputOf(items)};
-  }
-  // Draws what prepare() made on this console, with one call however many
-  // items it holds.
-  void draw(const PreparedDrawing& drawing);
-  // How many times `drawing` can be drawn before the console has to deliver
-  // what it holds, which lets a caller put off drawings and make them in one
-  // go without changing when output is delivered.
-  std::size_t drawsHeld(const PreparedDrawing& drawing) const noexcept;
+  // Prepares `items`, split in `frames` frames of as many items each, for
+  // draw(), which draws each item of a frame in turn in its place and colour
+  // as a line.
+  PreparedDrawing prepare(std::span<const ScreenItem> items, std::size_t frames = 1) const;
+  // Draws `count` frames of `drawing` one after another, from frame `first`
+  // on and back to the first after the last. Returns how many frames more
+  // the console can hold before it has to deliver what it holds, which lets
+  // a caller put off frames and draw them in one go without changing when
+  // output is delivered; 0 when it delivers each drawing as it comes.
+  std::size_t draw(const PreparedDrawing& drawing, std::size_t first = 0, std::size_t count = 1);
 
   // Delivers everything written so far.
   virtual void flush() = 0;
@@ -80,11 +83,31 @@ class Console {
  private:
   // What drawing `items` puts out, in the form writePrepared() takes.
   virtual std::string outputOf(std::span<const ScreenItem> items) const = 0;
-  virtual void writePrepared(std::string_view output) = 0;
-  // How many bytes of prepared output fit before output is delivered.
-  virtual std::size_t roomLeft() const noexcept = 0;
+  // Puts out prepared output; returns how many bytes more fit before output
+  // is delivered.
+  virtual std::size_t writePrepared(std::string_view output) = 0;
 
   int keyboardFd_;
+};
+
+// A console that writes to a descriptor through a buffer, the tail that the
+// plain and the terminal console share.
+class BufferedConsole : public Console {
+ public:
+  void writeLine(std::string_view text) override;
+  void flush() override { out_.flush(); }
+
+ protected:
+  BufferedConsole(int outputFd, std::size_t bufferSize, int keyboardFd);
+  // Writes out what is buffered, quietly: only reached when the run could not
+  // flush itself, with nowhere left to report a failure.
+  ~BufferedConsole() override;
+
+  static constexpr std::string_view kLineEnd = "\r\n";
+  OutputBuffer out_;
+
+ private:
+  std::size_t writePrepared(std::string_view output) override;
 };
 
 }  // namespace vorlant

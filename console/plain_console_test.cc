@@ -1,11 +1,15 @@
 #include "console/plain_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/terminal_console.h"
+#include "system/file_descriptor.h"
+#include "system/output_buffer.h"
 #include "tests/support/pipe_capture.h"
+#include "tests/support/temp_directory.h"
 
 namespace vorlant {
 namespace {
@@ -20,10 +24,8 @@ TEST(PlainConsoleTest, WritesTextsAsLinesAndNothingElse) {
   console.clear();
   console.setColour(15);
   console.writeLine("Vorlanth v1.0");
-  console.moveTo(5, 2);
   console.setColour(14);
   console.writeLine("|");
-  console.moveTo(5, 4);
   console.writeLine("");
   console.writeLine(std::string("a\x1b\x80\0z", 5));
   console.flush();
@@ -46,6 +48,38 @@ TEST(PlainConsoleTest, DrawsPreparedItemsAsTheirLines) {
   static constexpr char kDrawing[] = "/\r\n\r\na\0z\r\n";
   const std::string drawing(kDrawing, sizeof kDrawing - 1);
   EXPECT_EQ(out.take(), drawing + "between\r\n" + drawing);
+}
+
+// Frames are drawn in turn from any of them, however many in one call, and
+// the frames the console says it can still hold are delivered with the next
+// one past them, not before.
+TEST(PlainConsoleTest, DrawsFramesInTurnAndTellsHowManyMoreItHolds) {
+  const ScreenItem items[] = {{5, 2, 14, "|"},  {5, 4, 12, "ab"}, {5, 2, 14, "/"},
+                              {5, 4, 12, "ab"}, {5, 2, 14, "-"},  {5, 4, 12, "ab"}};
+  const std::string frames[] = {"|\r\nab\r\n", "/\r\nab\r\n", "-\r\nab\r\n"};
+  constexpr std::size_t kCapacity = OutputBuffer::kDefaultCapacity;
+  for (const std::size_t count : {1, 2, 7, 1000, 20000}) {
+    const testing::TempDirectory directory;
+    const std::string path = directory / "screen";
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_TRUE(file.isOpen());
+    const auto delivered = [&path] { return testing::readFile(path).size(); };
+    std::string expected;
+    PlainConsole console(file.get(), -1);
+    const PreparedDrawing drawing = console.prepare(items, 3);
+    const std::size_t held = console.draw(drawing, 2, count);
+    for (std::size_t frame = 2; frame < 2 + count; ++frame) expected += frames[frame % 3];
+    EXPECT_EQ(delivered(), expected.size() / kCapacity * kCapacity) << count;
+    EXPECT_EQ(held, (kCapacity - expected.size() % kCapacity) / frames[0].size()) << count;
+    const std::size_t deliveredBefore = delivered();
+    EXPECT_EQ(console.draw(drawing, 0, held), 0U) << count;
+    EXPECT_EQ(delivered(), deliveredBefore) << count;
+    console.draw(drawing, held, 1);
+    EXPECT_EQ(delivered(), deliveredBefore + kCapacity) << count;
+    for (std::size_t frame = 0; frame <= held; ++frame) expected += frames[frame % 3];
+    console.flush();
+    EXPECT_EQ(testing::readFile(path), expected) << count;
+  }
 }
 
 // A drawing is the business of the console that prepared it: a debug build

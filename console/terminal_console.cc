@@ -17,7 +17,6 @@ namespace {
 constexpr std::array<int, 16> kForegroundCodes{30, 34, 32, 36, 31, 35, 33, 37,
                                                90, 94, 92, 96, 91, 95, 93, 97};
 constexpr std::string_view kDefaultForeground = "\x1b[39m";
-constexpr std::string_view kLineEnd = "\r\n";
 
 // The output of the console alive at the moment, for the signal handlers; -1
 // for none. Lock-free, so that a handler may read it.
@@ -62,15 +61,15 @@ class Sequence {
 }  // namespace
 
 TerminalConsole::TerminalConsole(int outputFd, int keyboardFd)
-    : Console(keyboardFd), out_(outputFd, 16 * 1024) {
+    : BufferedConsole(outputFd, 16 * 1024, keyboardFd) {
   screenFd = outputFd;
 }
 
 TerminalConsole::~TerminalConsole() {
   screenFd = -1;
   try {
+    // Written out with the rest as the buffered console goes.
     out_.append(kDefaultForeground);
-    out_.flush();
   } catch (const std::system_error&) {
     // The terminal is gone; there is nothing left to restore.
   }
@@ -98,15 +97,6 @@ void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }
 
 void TerminalConsole::setColour(int paletteNumber) {
   out_.append(Sequence::colour(paletteNumber).view());
-}
-
-void TerminalConsole::moveTo(int row, int column) {
-  out_.append(Sequence::move(row, column).view());
-}
-
-void TerminalConsole::writeLine(std::string_view text) {
-  out_.append(text);
-  out_.append(kLineEnd);
 }
 
 std::string TerminalConsole::outputOf(std::span<const ScreenItem> items) const {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "console/console.h"
-#include "system/output_buffer.h"
 
 namespace vorlant {
 
 // A colour terminal driven by ANSI control sequences. PC palette numbers map
 // to the terminal's own sixteen colours; the background is left alone. The
 // terminal's default foreground colour is restored when the console goes.
-class TerminalConsole final : public Console {
+class TerminalConsole final : public BufferedConsole {
  public:
   // `keyboardFd` is the terminal to wait on for a key, or -1 for none.
   TerminalConsole(int outputFd, int keyboardFd);
@@ -30,20 +29,11 @@ class TerminalConsole final : public Console {
 
   void clear() override;
   void setColour(int paletteNumber) override;
-  void moveTo(int row, int column) override;
-  void writeLine(std::string_view text) override;
-  void flush() override { out_.flush(); }
   bool isDisplay() const noexcept override { return true; }
 
  private:
   // The control sequences and texts, so that a redraw is one copy.
   std::string outputOf(std::span<const ScreenItem> items) const override;
-  void writePrepared(std::string_view output) override { out_.append(output); }
-  std::size_t roomLeft() const noexcept override {
-    return const_cast<OutputBuffer&>(out_).reserve(0).size();
-  }
-
-  OutputBuffer out_;
 };
 
 }  // namespace vorlant

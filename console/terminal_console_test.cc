@@ -37,19 +37,17 @@ TEST(TerminalConsoleTest, DrawsWithAnsiSequences) {
   };
   const Case cases[] = {
       {"clear", [](Console& c) { c.clear(); }, "\x1b[H\x1b[2J"},
-      {"move", [](Console& c) { c.moveTo(5, 2); }, "\x1b[5;2H"},
-      {"far move", [](Console& c) { c.moveTo(25, 80); }, "\x1b[25;80H"},
+      {"colour", [](Console& c) { c.setColour(1); }, "\x1b[34m"},
       {"line", [](Console& c) { c.writeLine("SYNTAX:"); }, "SYNTAX:\r\n"},
       {"empty line", [](Console& c) { c.writeLine(""); }, "\r\n"},
       {"raw bytes", [](Console& c) { c.writeLine(std::string("\x80\xff\x01", 3)); },
        "\x80\xff\x01\r\n"},
       {"sequence",
        [](Console& c) {
-         c.moveTo(5, 4);
          c.setColour(12);
          c.writeLine("Converting");
        },
-       "\x1b[5;4H\x1b[91mConverting\r\n"},
+       "\x1b[91mConverting\r\n"},
       {"one item prepared",
        [](Console& c) {
          const ScreenItem items[] = {{25, 80, 12, "Converting"}};
@@ -66,6 +64,12 @@ TEST(TerminalConsoleTest, DrawsWithAnsiSequences) {
        },
        "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"
        "\x1b[5;2H\x1b[93m|\r\n\x1b[5;4H\x1b[91mConverting\r\n"},
+      {"frames in turn",
+       [](Console& c) {
+         const ScreenItem items[] = {{5, 2, 14, "|"}, {5, 2, 14, "/"}};
+         c.draw(c.prepare(items, 2), 1, 3);
+       },
+       "\x1b[5;2H\x1b[93m/\r\n\x1b[5;2H\x1b[93m|\r\n\x1b[5;2H\x1b[93m/\r\n"},
   };
   for (const Case& c : cases) {
     PipeCapture screen;

@@ -241,9 +241,9 @@ void ConversionRun::showBanner() {
 }
 
 void ConversionRun::showCompletion() {
-  console_.moveTo(screen::kProgressRow, screen::kSpinnerColumn);
-  console_.setColour(screen::kCompletionColour);
-  console_.writeLine(screen::kCompletion);
+  const ScreenItem completion{screen::kProgressRow, screen::kSpinnerColumn,
+                              screen::kCompletionColour, screen::kCompletion};
+  console_.draw(console_.prepare({&completion, 1}));
 }
 
 void ConversionRun::showUsage() {

@@ -37,9 +37,6 @@ class RecordingConsole final : public Console {
   void setColour(int paletteNumber) override {
     calls.push_back("colour " + std::to_string(paletteNumber));
   }
-  void moveTo(int row, int column) override {
-    calls.push_back("move " + std::to_string(row) + "," + std::to_string(column));
-  }
   void writeLine(std::string_view text) override {
     calls.push_back("line " + std::string(text));
     if (onLine) onLine(text);
@@ -69,7 +66,8 @@ class RecordingConsole final : public Console {
     }
     return output;
   }
-  void writePrepared(std::string_view output) override {
+  // Holds nothing back: every drawing is recorded as it is made.
+  std::size_t writePrepared(std::string_view output) override {
     for (std::size_t end = output.find('\n'); end != std::string_view::npos;
          end = output.find('\n')) {
       const std::string_view call = output.substr(0, end);
@@ -80,10 +78,8 @@ class RecordingConsole final : public Console {
       }
       output.remove_prefix(end + 1);
     }
+    return 0;
   }
-
-  // Holds nothing back: every drawing is recorded as it is made.
-  std::size_t roomLeft() const noexcept override { return 0; }
 
   bool display_;
 };

@@ -1,9 +1,8 @@
 #include "conversion/progress_line.h"
 
-#include <algorithm>
+#include <array>
 #include <cassert>
 #include <utility>
-#include <vector>
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
@@ -11,24 +10,24 @@
 namespace vorlant {
 namespace {
 
-// The spinner and the message beside it, the spinner in `position` (from 0).
-std::array<ScreenItem, 2> itemsOf(std::size_t position) {
-  return {{
-      {screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
-       screen::kSpinner.substr(position, 1)},
-      {screen::kProgressRow, screen::kProgressMessageColumn, screen::kProgressMessageColour,
-       screen::kProgressMessage},
-  }};
+// The spinner in each of its positions and the message beside it.
+std::array<ScreenItem, 2 * screen::kSpinner.size()> spinnerStates() {
+  std::array<ScreenItem, 2 * screen::kSpinner.size()> items{};
+  for (std::size_t position = 0; position < screen::kSpinner.size(); ++position) {
+    items[2 * position] = {screen::kProgressRow, screen::kSpinnerColumn, screen::kSpinnerColour,
+                           screen::kSpinner.substr(position, 1)};
+    items[2 * position + 1] = {screen::kProgressRow, screen::kProgressMessageColumn,
+                               screen::kProgressMessageColour, screen::kProgressMessage};
+  }
+  return items;
 }
 
 }  // namespace
 
 ProgressLine::ProgressLine(Console& console)
-    : console_(console), skipsRedraws_(console.isDisplay()) {
-  for (std::size_t position = 0; position < kPositions; ++position) {
-    states_[position] = console_.prepare(itemsOf(position));
-  }
-}
+    : console_(console),
+      skipsRedraws_(console.isDisplay()),
+      states_(console.prepare(spinnerStates(), kPositions)) {}
 
 void ProgressLine::settle() {
   if (passesDrawn_ == passes_) return;
@@ -65,34 +64,15 @@ void ProgressLine::drawPutOff() {
   assert(passesDrawn_ <= passes_);
   // Counted as drawn before they are: a failure to deliver them must not make
   // settle() draw them again.
-  std::size_t count = passes_ - std::exchange(passesDrawn_, passes_);
-  std::size_t position = (passes_ - count) % kPositions;
-  for (; count != 0 && position != 0; --count, position = (position + 1) % kPositions) {
-    console_.draw(states_[position]);
-  }
-  if (count >= kPassesPerRun && !run_) prepareRun();
-  for (; count >= kPassesPerRun; count -= kPassesPerRun) console_.draw(*run_);
-  for (; count != 0; --count, position = (position + 1) % kPositions) {
-    console_.draw(states_[position]);
-  }
-  std::size_t held = console_.drawsHeld(states_[0]);
-  for (const PreparedDrawing& state : states_) held = std::min(held, console_.drawsHeld(state));
+  const std::size_t count = passes_ - std::exchange(passesDrawn_, passes_);
+  const std::size_t held = console_.draw(states_, passes_ - count, count);
   // The pass after the last that the console can hold draws them all.
   passesUntilNextStep_ = held + 1;
 }
 
-void ProgressLine::prepareRun() {
-  std::vector<ScreenItem> run;
-  for (std::size_t pass = 0; pass < kPassesPerRun; ++pass) {
-    const std::array<ScreenItem, 2> items = itemsOf(pass % kPositions);
-    run.insert(run.end(), items.begin(), items.end());
-  }
-  run_ = console_.prepare(run);
-}
-
 void ProgressLine::draw() {
   assert(passes_ != 0);
-  console_.draw(states_[(passes_ - 1) % kPositions]);
+  console_.draw(states_, passes_ - 1);
   passesDrawn_ = passes_;
 }
 

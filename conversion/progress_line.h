@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
-#include <optional>
 
 #include "console/console.h"
 #include "conversion/screen_layout.h"
@@ -55,23 +53,17 @@ class ProgressLine {
 
  private:
   static constexpr std::size_t kPositions = screen::kSpinner.size();
-  // Redraws a drawing of many passes holds, from the first position on.
-  static constexpr std::size_t kPassesPerRun = 32 * kPositions;
 
   void takeNextStep();
   void redrawIfDue();
   void drawPutOff();
-  void prepareRun();
   void draw();
 
   Console& console_;
   const bool skipsRedraws_;
-  // The spinner in each of its positions, with the message beside it.
-  std::array<PreparedDrawing, kPositions> states_;
-  // kPassesPerRun redraws in a row, the first with the spinner in its first
-  // position; prepared when that many are first put off, since a short
-  // listing never needs it.
-  std::optional<PreparedDrawing> run_;
+  // The spinner in each of its positions, with the message beside it: a
+  // frame for each.
+  PreparedDrawing states_;
   // Passes made; the spinner stands in position (passes_ - 1) % kPositions.
   std::size_t passes_ = 0;
   // The passes drawn so far: on a display the last pass drawn, on a plain

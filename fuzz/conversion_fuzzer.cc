@@ -144,7 +144,6 @@ class StoppingConsole final : public Console {
 
   void clear() override {}
   void setColour(int) override {}
-  void moveTo(int, int) override {}
   void writeLine(std::string_view text) override { output_.append(text).append("\r\n"); }
   void flush() override {}
   bool isDisplay() const noexcept override { return false; }
@@ -157,12 +156,12 @@ class StoppingConsole final : public Console {
     for (const ScreenItem& item : items) output.append(item.text).append("\r\n");
     return output;
   }
-  void writePrepared(std::string_view output) override {
+  // Every drawing is made as it comes, so that each one is a pass of the run.
+  std::size_t writePrepared(std::string_view output) override {
     output_.append(output);
     if (++draws_ == stopAtDraw_) requestStop(SIGTERM);
+    return 0;
   }
-  // Every drawing is made as it comes, so that each one is a pass of the run.
-  std::size_t roomLeft() const noexcept override { return 0; }
 
   std::size_t stopAtDraw_;
   std::size_t draws_ = 0;

@@ -88,32 +88,40 @@ class TextLineWriter {
     explicit LineBatch(TextLineWriter& writer) noexcept : writer_(writer) {}
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
-    ~LineBatch() { writer_.buffer_.commit(used_); }
+    ~LineBatch() { keep(); }
 
     template <typename Render>
     void writeLine(std::size_t maxLength, Render&& render) {
-      if (maxLength + kLineEnd.size() > room_.size() - used_) [[unlikely]]
+      if (maxLength + kLineEnd.size() > room_.size()) [[unlikely]]
         makeRoom(maxLength);
-      const std::size_t length = render(room_.subspan(used_));
+      const std::size_t length = render(room_);
       assert(length <= maxLength);
-      std::memcpy(room_.data() + used_ + length, kLineEnd.data(), kLineEnd.size());
-      used_ += length + kLineEnd.size();
+      std::memcpy(room_.data() + length, kLineEnd.data(), kLineEnd.size());
+      room_ = room_.subspan(length + kLineEnd.size());
     }
 
    private:
+    // Keeps the lines written so far.
+    void keep() noexcept {
+      writer_.buffer_.commit(static_cast<std::size_t>(room_.data() - kept_));
+      kept_ = room_.data();
+    }
     // Keeps the lines written so far and reserves room for `maxLength` bytes
     // and a line end, writing the buffer out if it must.
     void makeRoom(std::size_t maxLength) {
-      // Kept even when no room can be had: the destructor must not keep
-      // them again.
-      writer_.buffer_.commit(std::exchange(used_, 0));
+      keep();
+      // Nothing more to keep should no room be had.
       room_ = {};
+      kept_ = nullptr;
       room_ = writer_.reserve(maxLength);
+      kept_ = room_.data();
     }
 
     TextLineWriter& writer_;
+    // What is left of the room reserved, and where the lines not yet kept
+    // begin.
     std::span<char> room_;
-    std::size_t used_ = 0;  // bytes of room_ the lines have taken
+    char* kept_ = nullptr;
   };
 
   // Writes out the buffer, then closes the file. When writing out fails, the
