@@ -18,6 +18,8 @@
 namespace vorlant::bench {
 namespace {
 
+using bulletin::LineForm;
+
 constexpr std::uint64_t kSeed = 1;
 
 // The lines of a generated listing, without line ends, as views into it.
@@ -42,9 +44,9 @@ const ListingLines& listing() {
 // written out to /dev/null.
 class RenderTarget {
  public:
-  void render(const BulletinFormatter& formatter, LineForm form, std::string_view line) {
-    writer_.writeLine(BulletinFormatter::longestRendering(line.size()),
-                      [&](std::span<char> out) { return formatter.render(form, line, out); });
+  void render(LineForm form, std::string_view line) {
+    writer_.writeLine(bulletin::longestRendering(line.size()),
+                      [&](std::span<char> out) { return bulletin::render(form, line, out); });
   }
 
  private:
@@ -54,14 +56,13 @@ class RenderTarget {
 // Every line of a listing as a conversion handles it, the closing block aside.
 void BM_FormatListing(benchmark::State& state) {
   const ListingLines& input = listing();
-  const BulletinFormatter formatter;
   RenderTarget target;
   for ([[maybe_unused]] auto _ : state) {
     LineHistory history;
     for (const std::string_view line : input.lines) {
-      const LineForm form = formatter.decideForm(line, history);
+      const LineForm form = bulletin::decideForm(line, history);
       if (form == LineForm::TrailerBlock) break;
-      target.render(formatter, form, line);
+      target.render(form, line);
       history.shift(line);
     }
   }
@@ -71,11 +72,10 @@ BENCHMARK(BM_FormatListing)->Unit(benchmark::kMillisecond);
 
 // One form rendered over and over, for lines of a typical length.
 void renderRepeatedly(benchmark::State& state, LineForm form, std::string_view line) {
-  const BulletinFormatter formatter;
   RenderTarget target;
   for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(line);
-    target.render(formatter, form, line);
+    target.render(form, line);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
 }
@@ -95,11 +95,10 @@ BENCHMARK(BM_RenderTextLine);
 
 void BM_DecideForm(benchmark::State& state) {
   const ListingLines& input = listing();
-  const BulletinFormatter formatter;
   for ([[maybe_unused]] auto _ : state) {
     LineHistory history;
     for (const std::string_view line : input.lines) {
-      benchmark::DoNotOptimize(formatter.decideForm(line, history));
+      benchmark::DoNotOptimize(bulletin::decideForm(line, history));
       history.shift(line);
     }
   }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace vorlant {
+namespace vorlant::bulletin {
 namespace {
 
 constexpr std::string_view kRuleCode = "@X0A";
@@ -47,8 +47,7 @@ std::size_t renderNarrowDataRow(std::string_view line, char* out) {
 
 }  // namespace
 
-std::size_t BulletinFormatter::renderCoded(LineForm form, std::string_view line,
-                                           std::span<char> out) noexcept {
+std::size_t renderCoded(LineForm form, std::string_view line, std::span<char> out) noexcept {
   switch (form) {
     case LineForm::BlankLine:
       return 0;
@@ -64,4 +63,4 @@ std::size_t BulletinFormatter::renderCoded(LineForm form, std::string_view line,
   return 0;
 }
 
-}  // namespace vorlant
+}  // namespace vorlant::bulletin

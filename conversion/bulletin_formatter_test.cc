@@ -11,7 +11,7 @@
 #include "conversion/data_row.h"
 #include "conversion/line_history.h"
 
-namespace vorlant {
+namespace vorlant::bulletin {
 
 // How a failed expectation shows a form: by its name.
 void PrintTo(LineForm form, std::ostream* out) {
@@ -53,9 +53,8 @@ struct FormCase {
 };
 
 void expectForms(const std::vector<FormCase>& rows) {
-  const BulletinFormatter formatter;
   for (const FormCase& row : rows) {
-    EXPECT_EQ(formatter.decideForm(row.line, historyOf(row.before)), row.form)
+    EXPECT_EQ(bulletin::decideForm(row.line, historyOf(row.before)), row.form)
         << ::testing::PrintToString(row.line) << " after " << ::testing::PrintToString(row.before);
   }
 }
@@ -172,12 +171,11 @@ TEST(DecideFormTest, FormsOfWholeListings) {
        {LineForm::TextLine, LineForm::DataRow, LineForm::TextLine, LineForm::DataRow,
         LineForm::TrailerBlock}},
   };
-  const BulletinFormatter formatter;
   for (const Row& row : rows) {
     LineHistory history;
     std::vector<LineForm> forms;
     for (const std::string& line : row.listing) {
-      forms.push_back(formatter.decideForm(line, history));
+      forms.push_back(bulletin::decideForm(line, history));
       history.shift(line);
     }
     EXPECT_EQ(forms, row.forms) << ::testing::PrintToString(row.listing);
@@ -193,9 +191,9 @@ struct RenderCase {
 // The rendering of `line`, made in a buffer exactly as long as the bound
 // promises, so that a sanitizer build sees any byte written past it.
 std::string rendered(LineForm form, std::string_view line) {
-  const std::size_t room = BulletinFormatter::longestRendering(line.size());
+  const std::size_t room = bulletin::longestRendering(line.size());
   const auto buffer = std::make_unique<char[]>(room);
-  const std::size_t length = BulletinFormatter().render(form, line, {buffer.get(), room});
+  const std::size_t length = bulletin::render(form, line, {buffer.get(), room});
   EXPECT_LE(length, room);
   return {buffer.get(), length};
 }
@@ -343,4 +341,4 @@ TEST(CountTrailingBlanksTest, CountsOnlyTheBlanksAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace vorlant
+}  // namespace vorlant::bulletin

@@ -17,6 +17,8 @@
 namespace vorlant {
 namespace {
 
+using bulletin::LineForm;
+
 // Writes what a line before the closing block puts in the bulletin, through
 // `bulletin` (the writer or a batch of its lines), and moves `history` on;
 // false, writing nothing, for the line that opens the closing block.
@@ -24,11 +26,11 @@ namespace {
 template <typename Bulletin>
 [[gnu::always_inline]] inline bool convertLine(std::string_view line, LineHistory& history,
                                                Bulletin& bulletin) {
-  const LineForm form = BulletinFormatter::decideForm(line, history);
+  const LineForm form = bulletin::decideForm(line, history);
   if (form == LineForm::TrailerBlock) return false;
-  bulletin.writeLine(
-      BulletinFormatter::longestRendering(line.size()),
-      [form, line](std::span<char> out) { return BulletinFormatter::render(form, line, out); });
+  bulletin.writeLine(bulletin::longestRendering(line.size()), [form, line](std::span<char> out) {
+    return bulletin::render(form, line, out);
+  });
   history.shift(line);
   return true;
 }
@@ -59,7 +61,7 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock, own.standardOutput));
     bulletin_.emplace(TextLineWriter::create(
         names.bulletin, listing_->identity(), own, sizes_.bulletinBuffer,
-        BulletinFormatter::longestRendering(TextLineReader::kMaxLineLength)));
+        bulletin::longestRendering(TextLineReader::kMaxLineLength)));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
     // A bulletin that could not be written out is tried once more, and the
@@ -128,7 +130,7 @@ std::optional<std::string_view> ConversionRun::convertFoundLines() {
 
 void ConversionRun::copyClosingBlock(std::string_view starLine) {
   writeRendered(LineForm::TrailerBlock, starLine);
-  for (closingBlockLinesCopied_ = 0; *closingBlockLinesCopied_ < kClosingBlockLines;
+  for (closingBlockLinesCopied_ = 0; *closingBlockLinesCopied_ < bulletin::kClosingBlockLines;
        ++*closingBlockLinesCopied_) {
     throwIfStopRequested();
     const std::string_view line = listing_->readLine();
@@ -145,9 +147,9 @@ void ConversionRun::checkForLineFeeds(std::string_view line) {
 }
 
 void ConversionRun::writeRendered(LineForm form, std::string_view line) {
-  bulletin_->writeLine(
-      BulletinFormatter::longestRendering(line.size()),
-      [form, line](std::span<char> out) { return BulletinFormatter::render(form, line, out); });
+  bulletin_->writeLine(bulletin::longestRendering(line.size()), [form, line](std::span<char> out) {
+    return bulletin::render(form, line, out);
+  });
 }
 
 ConversionRun::Closing ConversionRun::closeFiles() noexcept {

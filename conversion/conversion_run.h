@@ -42,9 +42,6 @@ struct RunSizes {
 // standard error.
 class ConversionRun {
  public:
-  // Lines that the closing block copies after its "*" line.
-  static constexpr int kClosingBlockLines = 4;
-
   // A stop request (system/stop_request.h) ends the run through the usage
   // exit, at the next line or block of the listing at the latest.
   explicit ConversionRun(Console& console, RunSizes sizes = {});
@@ -69,7 +66,7 @@ class ConversionRun {
   std::optional<std::string_view> convertFoundLines();
   void copyClosingBlock(std::string_view starLine);
   // Renders `line` in `form` straight into the bulletin's buffer.
-  void writeRendered(LineForm form, std::string_view line);
+  void writeRendered(bulletin::LineForm form, std::string_view line);
   // What closing the files left to tell.
   struct Closing {
     bool failed = false;

@@ -5,8 +5,8 @@
 #include <new>
 #include <system_error>
 
+#include "conversion/bulletin_formatter.h"
 #include "conversion/command_text.h"
-#include "conversion/conversion_run.h"
 #include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
@@ -71,7 +71,7 @@ std::string describeFileFailure(const FileError& failure, const RunState& state)
     std::string text = "listing " + name + " ends after line " + std::to_string(linesRead);
     if (state.closingBlockLinesCopied) {
       text += ", inside the closing block (" + std::to_string(*state.closingBlockLinesCopied) +
-              " of its " + std::to_string(ConversionRun::kClosingBlockLines) + " lines copied)";
+              " of its " + std::to_string(bulletin::kClosingBlockLines) + " lines copied)";
     }
     return text;
   }

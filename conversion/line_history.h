@@ -37,7 +37,6 @@ class LineHistory {
   }
 
   LineStart previous() const noexcept { return LineStart(codes_ & kOne); }
-  LineStart secondPrevious() const noexcept { return LineStart(codes_ >> kBits & kOne); }
   LineStart thirdPrevious() const noexcept { return LineStart(codes_ >> 2 * kBits & kOne); }
 
  private:

@@ -46,7 +46,10 @@ TEST(LineHistoryTest, ShiftMovesEveryLineOnePlaceBack) {
     LineHistory history;
     for (const std::string& line : row.shifted) history.shift(line);
     EXPECT_EQ(shown(history.previous()), row.previous) << ::testing::PrintToString(row.shifted);
-    EXPECT_EQ(shown(history.secondPrevious()), row.secondPrevious)
+    // The second previous line is the third after one more.
+    LineHistory next = history;
+    next.shift("x");
+    EXPECT_EQ(shown(next.thirdPrevious()), row.secondPrevious)
         << ::testing::PrintToString(row.shifted);
     EXPECT_EQ(shown(history.thirdPrevious()), row.thirdPrevious)
         << ::testing::PrintToString(row.shifted);
