@@ -107,21 +107,20 @@ class TextLineWriter {
       kept_ = room_.data();
     }
     // Keeps the lines written so far and reserves room for `maxLength` bytes
-    // and a line end, writing the buffer out if it must.
+    // and a line end, writing the buffer out if it must. Should no room be
+    // had, nothing is left to keep.
     void makeRoom(std::size_t maxLength) {
       keep();
-      // Nothing more to keep should no room be had.
-      room_ = {};
-      kept_ = nullptr;
-      room_ = writer_.reserve(maxLength);
-      kept_ = room_.data();
+      const std::span<char> room = writer_.reserve(maxLength);
+      room_ = room;
+      kept_ = room.data();
     }
 
     TextLineWriter& writer_;
     // What is left of the room reserved, and where the lines not yet kept
     // begin.
     std::span<char> room_;
-    char* kept_ = nullptr;
+    char* kept_ = room_.data();
   };
 
   // Writes out the buffer, then closes the file. When writing out fails, the
