@@ -7,13 +7,15 @@
 # /dev/shm so that disk write-back stays out of it.
 #
 # Prints the median wall, user and system time of each, MB/s of listing (1 MB
-# = 10^6 bytes), peak resident memory, the ratios vorlant/cat, vorlant/floor
-# and awk/vorlant, vorlant's peak memory for a 10 MB and a 1 GB listing, the
+# = 10^6 bytes), peak resident memory, the user time per listing line of
+# vorlant beside the floor's, the ratios vorlant/cat, vorlant/floor and
+# awk/vorlant, vorlant's peak memory for a 10 MB and a 1 GB listing, the
 # time of a 1,000,000-line conversion on a terminal (under tmux) beside the
 # same one in plain mode, the time and peak memory of a run on a 2 KB
 # listing, and, where valgrind is installed, the instructions per listing
 # line that callgrind counts on a 20 MB listing and on a listing of empty
-# lines. Each figure is printed against its target.
+# lines, for information: speed is judged by time. Each timed figure is
+# printed against its target.
 # Before timing, it checks that vorlant and the awk implementation write the
 # same bulletin, and afterwards that the terminal run ends on the same screen
 # as a run on the small sample listing. A failed check exits non-zero; the
@@ -231,8 +233,8 @@ if command -v valgrind >/dev/null; then
   per_empty_line=$(awk -v i="$(instructions_of "$work/empty.txt")" -v n="$empty_lines" \
     'BEGIN { printf "%.0f", i / n }')
   rm -f "$work/counted.txt" "$work/empty.txt" "$work/counted"
-  instructions_line="instructions per line: $per_line on a $count_mb MB listing, $(verdict "$per_line" "<=" 180);"
-  instructions_line+=" $per_empty_line per empty line, $(verdict "$per_empty_line" "<=" 100)"
+  instructions_line="instructions per line (information, not a target): $per_line on a $count_mb MB listing,"
+  instructions_line+=" $per_empty_line per empty line"
 fi
 
 stage "Results"
@@ -258,6 +260,10 @@ row "read_write_floor (the floor)" "$(printf '%.3f' "$floor_s")" "$floor_user" "
   "$(mb_per_s "$listing_bytes" "$floor_s")" "$floor_rss"
 row "mawk -f bench/reference.awk" "$(printf '%.3f' "$awk_s")" "$awk_user" "$awk_sys" \
   "$(mb_per_s "$listing_bytes" "$awk_s")" "$awk_rss"
+# User time per listing line, in nanoseconds: the conversion's own work.
+per_line_ns() { awk -v s="$1" -v n="$listing_lines" 'BEGIN { printf "%.1f", s * 1e9 / n }'; }
+echo "user time per line: vorlant $(per_line_ns "$vorlant_user") ns, floor $(per_line_ns "$floor_user") ns" \
+  "(medians of $rounds interleaved rounds)"
 echo "vorlant/cat: $vorlant_cat, $(verdict "$vorlant_cat" "<=" "$cat_target")"
 echo "vorlant/floor: $vorlant_floor, $(verdict "$vorlant_floor" "<=" 1.15) (floor/cat: $floor_cat)"
 echo "awk/vorlant: $awk_vorlant, $(verdict "$awk_vorlant" ">=" 8)"

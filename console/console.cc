@@ -40,6 +40,7 @@ PreparedDrawing Console::prepare(std::span<const ScreenItem> items, std::size_t 
 
 std::size_t Console::draw(const PreparedDrawing& drawing, std::size_t first, std::size_t count) {
   assert(drawing.preparedBy_ == this);
+  if (drawing.frames_ == 0) return 0;  // a placeholder: nothing to draw
   const std::size_t ringFrames = drawing.starts_.size() - 1;
   std::size_t room = 0;
   for (std::size_t frame = first % drawing.frames_; count != 0; frame = 0) {
