@@ -50,15 +50,6 @@ Command shellIn(const Shell& shell, const TempDirectory& dir) {
 bool echoes(const termios& mode) { return (mode.c_lflag & ECHO) != 0; }
 bool readsLines(const termios& mode) { return (mode.c_lflag & ICANON) != 0; }
 
-bool waitUntilEchoIsOff(const PtySession& session) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (echoes(session.terminalMode())) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 ScreenGrid screenOf(std::string_view output) {
   ScreenGrid screen;
   screen.feed(output);
@@ -153,7 +144,7 @@ TEST_P(JobControlTest, FgRedrawsTheScreenAndTheRunFinishesOnIt) {
 
   const std::size_t beforeFg = job.session().output().size();
   job.session().sendKeys("fg\r");
-  ASSERT_TRUE(waitUntilEchoIsOff(job.session()));
+  ASSERT_TRUE(job.session().waitUntilEchoIsOff());
   job.finishListing();
   ASSERT_TRUE(job.session().waitForOutput(kPrompt, beforeFg + 3));
   const std::string afterFg = job.session().output().substr(beforeFg);

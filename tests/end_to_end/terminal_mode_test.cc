@@ -330,30 +330,6 @@ TEST(TerminalModeTest, KeysTypedDuringTheRunLeaveTheScreenAlone) {
   EXPECT_EQ(session.queuedInput(), 6u);
 }
 
-// True once process `pid` is stopped, within 20 seconds.
-bool waitUntilStopped(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  do {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (name) state ...": the state follows the name's closing parenthesis.
-    const std::size_t nameEnd = line.rfind(')');
-    if (nameEnd != std::string::npos && line.compare(nameEnd + 1, 3, " T ") == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  } while (std::chrono::steady_clock::now() < deadline);
-  return false;
-}
-
-bool waitUntilEchoIsOff(const PtySession& session) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (echoes(session.terminalMode())) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // Stopped (Ctrl-Z) and continued in the foreground (fg), the run finds the
 // shell's own mode on the terminal, echo on: it turns echo off again, so that
 // keys typed afterwards stay off the screen, and restores the mode at the end.
@@ -373,7 +349,7 @@ TEST(TerminalModeTest, EchoStaysOffAcrossAStopAndContinue) {
   ASSERT_TRUE(waitUntilStopped(session.pid()));
   session.setTerminalMode(shellMode);
   session.sendSignal(SIGCONT);
-  ASSERT_TRUE(waitUntilEchoIsOff(session));
+  ASSERT_TRUE(session.waitUntilEchoIsOff());
 
   session.sendKeys("typed\r");
   ASSERT_TRUE(session.waitForQueuedInput(6));

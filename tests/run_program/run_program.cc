@@ -611,6 +611,14 @@ bool PtySession::waitForQueuedInput(std::size_t bytes) const {
   return true;
 }
 
+bool PtySession::waitUntilEchoIsOff() const {
+  while ((terminalMode().c_lflag & ECHO) != 0) {
+    if (Clock::now() >= deadline_) return false;
+    ::usleep(1000);
+  }
+  return true;
+}
+
 termios PtySession::terminalMode() const {
   termios mode{};
   if (::tcgetattr(slave_, &mode) != 0) throwSystemError("tcgetattr");

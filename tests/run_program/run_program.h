@@ -207,6 +207,10 @@ class PtySession {
 
   pid_t pid() const noexcept { return pid_; }
 
+  // True once the terminal's echo is off (the program has turned it off),
+  // within Command::timeout.
+  bool waitUntilEchoIsOff() const;
+
  private:
   // Reads what is available; waits at most `wait` for something to arrive.
   void readAvailable(std::chrono::milliseconds wait);
