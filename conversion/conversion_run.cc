@@ -13,6 +13,7 @@
 #include "conversion/diagnostics.h"
 #include "conversion/screen_layout.h"
 #include "system/stop_request.h"
+#include "system/system_error.h"
 
 namespace vorlant {
 namespace {
@@ -33,11 +34,6 @@ template <typename Bulletin>
   });
   history.shift(line);
   return true;
-}
-
-bool isDiskFull(const std::error_code& error) {
-  return error == std::errc::no_space_on_device || error == std::errc::file_too_large ||
-         (error.category() == std::generic_category() && error.value() == EDQUOT);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "conversion/diagnostics.h"
 
-#include <string.h>
-
 #include <new>
 #include <system_error>
 
 #include "conversion/bulletin_formatter.h"
 #include "conversion/command_text.h"
+#include "system/stop_request.h"
 #include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
@@ -18,12 +17,6 @@ constexpr std::string_view kCommandForm = " (vorlant LISTING BULLETIN)";
 constexpr std::string_view kUnixLineEnds =
     " holds LF bytes, so the listing probably has Unix line ends;"
     " convert it with unix2dos (Debian package dos2unix)";
-
-std::string signalName(int signalNumber) {
-  const char* abbreviation = ::sigabbrev_np(signalNumber);
-  if (abbreviation == nullptr) return "signal " + std::to_string(signalNumber);
-  return std::string("SIG") + abbreviation;
-}
 
 std::string whatWasBeingDone(const FileError& failure) {
   const std::string name = quotedName(failure.name());
@@ -144,7 +137,7 @@ const char* namedEscape(char c) {
 
 std::string describeFailure(const std::exception& failure, const RunState& state) {
   // A stop interrupts whatever was under way; the interruption is not the story.
-  if (state.stopSignal != 0) return "stopped by " + signalName(state.stopSignal);
+  if (state.stopSignal != 0) return "stopped by " + stopCauseName(state.stopSignal);
   if (const auto* fileFailure = dynamic_cast<const FileError*>(&failure)) {
     return describeFileFailure(*fileFailure, state);
   }

@@ -1,26 +1,21 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 
 namespace vorlant {
 
-// Which file an open descriptor refers to, however it was named.
+// Which file an open descriptor refers to, however it was named: the device
+// and inode number on POSIX systems, the volume serial number and file index
+// on Windows.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
 
-  static FileIdentity of(const struct stat& status) noexcept {
-    return {status.st_dev, status.st_ino};
-  }
-  // The file open on `fd`; empty when there is none.
-  static std::optional<FileIdentity> ofDescriptor(int fd) noexcept {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) return std::nullopt;
-    return of(status);
-  }
+  // The file open on `fd`; empty when there is none, or when the system
+  // gives the descriptor no identity (a Windows console or device).
+  static std::optional<FileIdentity> ofDescriptor(int fd) noexcept;
+
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 
 namespace vorlant {
 
@@ -29,8 +30,14 @@ extern volatile std::sig_atomic_t requestingSignal;
 
 inline bool stopRequested() noexcept { return stop_request_detail::requestingSignal != 0; }
 
-// The signal that made the request; 0 when none did.
+// The signal that made the request; 0 when none did. On Windows, where
+// console control events take the place of signals, the number stands for
+// the event (see app/signal_guard.h).
 inline int stopSignal() noexcept { return stop_request_detail::requestingSignal; }
+
+// What made the request numbered `signalNumber`, as a person calls it
+// ("SIGTERM"; "Ctrl-Break" on Windows).
+std::string stopCauseName(int signalNumber);
 
 // Throws std::system_error with EINTR when a request was made.
 inline void throwIfStopRequested() {

@@ -5,7 +5,10 @@
 
 namespace vorlant {
 
-// Names arrive as the user typed them, and are matched on a file system where
+// Names arrive as the user typed them. On Windows the file system matches
+// them, ignoring case itself; a name is only checked as below, with '\\' a
+// separator like '/' and the characters Windows never allows in a name
+// (< > " | ? *) invalid. Elsewhere they are matched on a file system where
 // letter case matters as if it did not: each component of the path is looked
 // up among the entries of its directory, ignoring the case of a-z (only those;
 // other bytes compare exactly). Among several matching entries the one spelled

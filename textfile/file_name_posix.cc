@@ -14,7 +14,7 @@
 
 #include "system/stop_request.h"
 #include "system/system_error.h"
-#include "textfile/text_file_error.h"
+#include "textfile/valid_name.h"
 
 namespace vorlant {
 namespace {
@@ -25,17 +25,6 @@ std::string inCapitals(std::string_view text) {
   std::string capitals(text);
   for (char& c : capitals) c = toCapital(c);
   return capitals;
-}
-
-std::string_view validName(std::string_view typed) {
-  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
-  const auto invalid = [] { throw std::system_error(TextFileError::kInvalidName); };
-  if (typed.empty() || typed.back() == '/') invalid();
-  for (const char c : typed) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) invalid();
-  }
-  return typed;
 }
 
 bool entryExists(const std::string& path) {
@@ -113,7 +102,7 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 
 std::string resolve(std::string_view typed, bool lastMayBeNew) {
-  const std::string_view name = validName(typed);
+  const std::string_view name = validName(typed, "/");
   std::string path(name);
   // The common case: every component exists spelled as typed, so each one
   // wins its own lookup.

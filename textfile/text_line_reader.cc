@@ -1,17 +1,11 @@
 #include "textfile/text_line_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 
 #include "system/byte_scan.h"
-#include "system/stop_request.h"
-#include "system/system_error.h"
+#include "system/file_access.h"
 #include "textfile/file_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
@@ -37,17 +31,14 @@ TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize
                                     std::optional<FileIdentity> standardOutput) try {
   assert(blockSize != 0);
   const std::string path = resolveExistingName(name);
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (!file.isOpen()) throwSystemError("open");
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
-  // open() accepts a directory for reading; only the first read would fail.
-  if (S_ISDIR(status.st_mode)) throwSystemError(EISDIR, "open");
+  FileDescriptor file = openForReading(path);
+  const FileStatus status = statusOf(file.get());
   // A pipe or a terminal cannot be read back by the one who writes it.
-  if (S_ISREG(status.st_mode) && standardOutput == FileIdentity::of(status)) {
+  if (status.kind == FileKind::kRegular && status.identity && status.identity == standardOutput) {
     throw std::system_error(TextFileError::kStandardOutput);
   }
-  return TextLineReader(std::move(file), FileIdentity::of(status), name, blockSize);
+  return TextLineReader(std::move(file), status.identity.value_or(FileIdentity{}), name,
+                        blockSize);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kOpen, name);
 }
@@ -89,19 +80,11 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   end_ = kept;
   nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
   nextFound_ = foundCount_ = 0;
-  for (;;) {
-    // Seen at every block, not only between lines: a line of NULs that never
-    // ends holds no line to stop at.
-    throwIfStopRequested();
-    const ssize_t got = ::read(file_.get(), buffer_.get() + end_, blockSize_);
-    if (got >= 0) {
-      end_ += static_cast<std::size_t>(got);
-      return static_cast<std::size_t>(got);
-    }
-    // Interrupted by a stop, which the next round sees, or by a signal that
-    // asks for nothing.
-    if (errno != EINTR) throwSystemError("read");
-  }
+  // A stop is seen at every block, not only between lines: a line of NULs
+  // that never ends holds no line to stop at.
+  const std::size_t got = readSome(file_.get(), {buffer_.get() + end_, blockSize_});
+  end_ += got;
+  return got;
 }
 
 bool TextLineReader::lookAhead() try {

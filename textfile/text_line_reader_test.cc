@@ -451,7 +451,8 @@ TEST(TextLineReaderOpenTest, IdentifiesTheFileHoweverNamed) {
   ASSERT_EQ(::symlink("FILE.TXT", (directory / "LINK.TXT").c_str()), 0);
   struct stat status {};
   ASSERT_EQ(::stat((directory / "FILE.TXT").c_str(), &status), 0);
-  const FileIdentity expected{status.st_dev, status.st_ino};
+  const FileIdentity expected{static_cast<std::uint64_t>(status.st_dev),
+                              static_cast<std::uint64_t>(status.st_ino)};
   for (const std::string& name : {directory / "FILE.TXT", directory / "file.txt",
                                   directory / "./FILE.TXT", directory / "LINK.TXT"}) {
     EXPECT_EQ(TextLineReader::open(name).identity(), expected) << name;

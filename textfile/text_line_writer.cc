@@ -1,18 +1,12 @@
 #include "textfile/text_line_writer.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <stdexcept>
 #include <string>
 
 #include "system/async_file_writer.h"
 #include "system/descriptor_writer.h"
+#include "system/file_access.h"
 #include "system/stop_request.h"
-#include "system/system_error.h"
 #include "textfile/file_error.h"
 #include "textfile/file_name.h"
 #include "textfile/text_file_error.h"
@@ -23,38 +17,12 @@ namespace {
 
 // Files a program's output can be mixed into; a character device takes each
 // write as it comes, so sharing it is harmless.
-bool mixesOutput(const struct stat& status) {
-  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
-}
+bool mixesOutput(FileKind kind) { return kind == FileKind::kRegular || kind == FileKind::kPipe; }
 
 // Two runs writing one bulletin would each empty it and write at their own
-// offsets, leaving a mix of both. Both locks go with the open file, so they
-// last as long as the descriptor and are never shared with a child.
+// offsets, leaving a mix of both.
 void lockForThisRun(int fd) {
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) throw std::system_error(TextFileError::kInUse);
-    if (errno == EINTR) {
-      throwIfStopRequested();
-      continue;
-    }
-    // A file system that cannot lock (ENOLCK, EOPNOTSUPP) is still written:
-    // the lock guards against a mistake, not against an adversary.
-    break;
-  }
-  // The lock that lockf(3) and fcntl(2) users take and test. On some file
-  // systems (NFS) the two are one lock, so this one is taken second: a flock
-  // of this descriptor does not stand in its way.
-  struct flock wholeFile {};
-  wholeFile.l_type = F_WRLCK;
-  wholeFile.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_OFD_SETLK, &wholeFile) != 0) {
-    if (errno == EACCES || errno == EAGAIN) throw std::system_error(TextFileError::kInUse);
-    if (errno == EINTR) {
-      throwIfStopRequested();
-      continue;
-    }
-    return;
-  }
+  if (!lockForWriting(fd)) throw std::system_error(TextFileError::kInUse);
 }
 
 }  // namespace
@@ -66,26 +34,25 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
   throwIfStopRequested();
   // Opened without O_TRUNC: whether the file may be emptied is only known once
   // it is open and can be compared with the listing.
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!file.isOpen()) throwSystemError("open");
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) throwSystemError("fstat");
-  if (listing && *listing == FileIdentity::of(status)) {
-    throw std::system_error(TextFileError::kSameFile);
-  }
-  if (mixesOutput(status) && own.standardOutput == FileIdentity::of(status)) {
+  FileDescriptor file = openForWriting(path);
+  const FileStatus status = statusOf(file.get());
+  // A file without an identity (a Windows device) is no other file.
+  const bool identified = status.identity.has_value();
+  if (identified && status.identity == listing) throw std::system_error(TextFileError::kSameFile);
+  if (identified && mixesOutput(status.kind) && status.identity == own.standardOutput) {
     throw std::system_error(TextFileError::kStandardOutput);
   }
-  if (mixesOutput(status) && own.standardError == FileIdentity::of(status)) {
+  if (identified && mixesOutput(status.kind) && status.identity == own.standardError) {
     throw std::system_error(TextFileError::kStandardError);
   }
-  if (S_ISREG(status.st_mode)) {
+  const bool regularFile = status.kind == FileKind::kRegular;
+  if (regularFile) {
     lockForThisRun(file.get());
     // The last moment a stop can keep the old contents.
     throwIfStopRequested();
-    if (::ftruncate(file.get(), 0) != 0) throwSystemError("ftruncate");
+    truncateToEmpty(file.get());
   }
-  return TextLineWriter(std::move(file), name, bufferSize, longestLine, S_ISREG(status.st_mode));
+  return TextLineWriter(std::move(file), name, bufferSize, longestLine, regularFile);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
