@@ -39,9 +39,7 @@ template <typename Bulletin>
 }  // namespace
 
 ConversionRun::ConversionRun(Console& console, RunSizes sizes)
-    : console_(console), sizes_(sizes), progress_(console) {
-  assert(sizes.bulletinBuffer != 0);
-}
+    : console_(console), sizes_(sizes), progress_(console) {}
 
 RunOutcome ConversionRun::run(std::string_view commandText) {
   try {

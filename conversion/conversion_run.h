@@ -30,8 +30,8 @@ enum class RunOutcome {
 // listings reach the ends of blocks and a run sets up little.
 struct RunSizes {
   std::size_t listingBlock = TextLineReader::kDefaultBlockSize;
-  // Any size above 0: a rendered line may run past the buffer's end (see
-  // TextLineWriter).
+  // Any size: a rendered line may run past the buffer's end; the default
+  // leaves it to the writer (see TextLineWriter).
   std::size_t bulletinBuffer = TextLineWriter::kDefaultBufferSize;
 };
 

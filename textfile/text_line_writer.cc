@@ -52,28 +52,32 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throwIfStopRequested();
     truncateToEmpty(file.get());
   }
-  return TextLineWriter(std::move(file), name, bufferSize, longestLine, regularFile);
+  Writer writer = openWriter(file.get(), bufferSize, longestLine + kLineEnd.size(), regularFile);
+  return TextLineWriter(std::move(file), name, longestLine, std::move(writer));
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
-TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize,
-                               std::size_t longestLine, bool regularFile)
+TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t longestLine,
+                               Writer writer)
     : file_(std::move(file)),
       name_(name),
       longestLine_(longestLine),
-      buffer_(openWriter(file_.get(), bufferSize + longestLine + kLineEnd.size(), regularFile),
-              bufferSize, longestLine + kLineEnd.size()) {}
+      buffer_(std::move(writer.writer), writer.bufferSize, longestLine + kLineEnd.size()) {}
 
-std::unique_ptr<OutputWriter> TextLineWriter::openWriter(int fd, std::size_t size,
-                                                         bool regularFile) {
+TextLineWriter::Writer TextLineWriter::openWriter(int fd, std::size_t bufferSize,
+                                                  std::size_t overhang, bool regularFile) {
   // A regular file is written behind the conversion where the system allows
   // it. A device, FIFO or socket is not: its writes may wait on whoever
   // reads it, which only write(2) with a stop deadline can bound.
   if (regularFile) {
-    if (auto writer = openAsyncFileWriter(fd, size, kWriteBehindBuffers)) return writer;
+    const std::size_t size = bufferSize == kDefaultBufferSize ? kWriteBehindBufferSize : bufferSize;
+    if (auto writer = openAsyncFileWriter(fd, size + overhang, kWriteBehindBuffers)) {
+      return {std::move(writer), size};
+    }
   }
-  return makeDescriptorWriter(fd, size);
+  const std::size_t size = bufferSize == kDefaultBufferSize ? kOwnTimeBufferSize : bufferSize;
+  return {makeDescriptorWriter(fd, size + overhang), size};
 }
 
 TextLineWriter::~TextLineWriter() { writeOutQuietly(); }

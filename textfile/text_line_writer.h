@@ -47,12 +47,17 @@ class TextLineWriter {
   // out in whole buffers of `bufferSize` bytes, so that every write but the
   // last, on close(), starts at a multiple of it in the file; a line may run
   // past the buffer's end, into room kept after it for the longest line,
-  // `longestLine` bytes and a line end.
+  // `longestLine` bytes and a line end. kDefaultBufferSize leaves the size
+  // to the writer: kWriteBehindBufferSize behind the caller, where fewer and
+  // larger writes cost the kernel less to hand over, kOwnTimeBufferSize in
+  // its own time, where a smaller buffer stays in the processor's cache.
   struct OwnOutputs {
     std::optional<FileIdentity> standardOutput;
     std::optional<FileIdentity> standardError;
   };
-  static constexpr std::size_t kDefaultBufferSize = OutputBuffer::kDefaultCapacity;
+  static constexpr std::size_t kDefaultBufferSize = 0;
+  static constexpr std::size_t kOwnTimeBufferSize = OutputBuffer::kDefaultCapacity;
+  static constexpr std::size_t kWriteBehindBufferSize = 1024 * 1024;
   static constexpr std::size_t kDefaultLongestLine = 4096;
   // Buffers of a regular file written behind the caller: while the kernel
   // writes some, the caller fills the others.
@@ -128,9 +133,15 @@ class TextLineWriter {
   void close();
 
  private:
-  TextLineWriter(FileDescriptor file, std::string_view name, std::size_t bufferSize,
-                 std::size_t longestLine, bool regularFile);
-  static std::unique_ptr<OutputWriter> openWriter(int fd, std::size_t size, bool regularFile);
+  // The writer and the size of its buffers, before the room for the longest
+  // line.
+  struct Writer {
+    std::unique_ptr<OutputWriter> writer;
+    std::size_t bufferSize;
+  };
+  static Writer openWriter(int fd, std::size_t bufferSize, std::size_t overhang, bool regularFile);
+  TextLineWriter(FileDescriptor file, std::string_view name, std::size_t longestLine,
+                 Writer writer);
   void writeOutQuietly() noexcept;
   // For LineBatch: room for a line of `length` bytes and its line end.
   std::span<char> reserve(std::size_t length);
