@@ -53,9 +53,9 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
     const TextLineWriter::OwnOutputs own{FileIdentity::ofDescriptor(STDOUT_FILENO),
                                          FileIdentity::ofDescriptor(STDERR_FILENO)};
     listing_.emplace(TextLineReader::open(names.listing, sizes_.listingBlock, own.standardOutput));
-    bulletin_.emplace(TextLineWriter::create(
-        names.bulletin, listing_->identity(), own, sizes_.bulletinBuffer,
-        bulletin::longestRendering(TextLineReader::kMaxLineLength)));
+    bulletin_.emplace(
+        TextLineWriter::create(names.bulletin, listing_->identity(), own, sizes_.bulletinBuffer,
+                               bulletin::longestRendering(TextLineReader::kMaxLineLength)));
     const bool closingBlockCopied = convertListing();
     if (!closingBlockCopied) diagnostics_.push_back(diagnostics::noClosingBlock(listingName_));
     // A bulletin that could not be written out is tried once more, and the
@@ -103,9 +103,11 @@ bool ConversionRun::convertListing() {
 }
 
 std::optional<std::string_view> ConversionRun::convertFoundLines() {
-  // The run's state is kept in locals while it lasts: the stores of the
+  // The hot loop: most of a run's time is spent here. Its state is kept in
+  // locals while it lasts, here and in the reader's loop: the stores of the
   // rendered lines could change any member, as far as the compiler can tell,
-  // and would have it load each of them again for every line.
+  // and would have it load each of them again for every line. Measure before
+  // you change this (bench/run_benchmark.sh).
   TextLineWriter::LineBatch bulletin(*bulletin_);
   LineHistory history = history_;
   std::optional<std::string_view> starLine;
@@ -124,14 +126,14 @@ std::optional<std::string_view> ConversionRun::convertFoundLines() {
 
 void ConversionRun::copyClosingBlock(std::string_view starLine) {
   writeRendered(LineForm::TrailerBlock, starLine);
-  for (closingBlockLinesCopied_ = 0; *closingBlockLinesCopied_ < bulletin::kClosingBlockLines;
-       ++*closingBlockLinesCopied_) {
+  closingBlockFrom_ = listing_->linesRead();
+  for (int copied = 0; copied < bulletin::kClosingBlockLines; ++copied) {
     throwIfStopRequested();
     const std::string_view line = listing_->readLine();
     checkForLineFeeds(line);
     writeRendered(LineForm::TrailerBlock, line);
   }
-  closingBlockLinesCopied_.reset();
+  closingBlockFrom_.reset();
 }
 
 void ConversionRun::checkForLineFeeds(std::string_view line) {
@@ -206,9 +208,12 @@ void ConversionRun::noteFailure(const std::exception& failure) noexcept {
   if (failureNoted_) return;
   failureNoted_ = true;
   try {
+    std::optional<int> closingBlockLinesCopied;
+    if (closingBlockFrom_ && listing_) {
+      closingBlockLinesCopied = static_cast<int>(listing_->linesRead() - *closingBlockFrom_);
+    }
     diagnostics_.push_back(diagnostics::describeFailure(
-        failure,
-        {.stopSignal = stopSignal(), .closingBlockLinesCopied = closingBlockLinesCopied_}));
+        failure, {.stopSignal = stopSignal(), .closingBlockLinesCopied = closingBlockLinesCopied}));
   } catch (const std::exception&) {
     // No memory even for the line: the exit status still tells.
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -99,7 +100,8 @@ class ConversionRun {
   std::optional<TextLineReader> listing_;
   std::optional<TextLineWriter> bulletin_;
   std::string listingName_;
-  std::optional<int> closingBlockLinesCopied_;
+  // While the closing block is copied: the lines read up to its "*" line.
+  std::optional<std::uint64_t> closingBlockFrom_;
   bool lineFeedsFound_ = false;
   bool failureNoted_ = false;
   std::vector<std::string> diagnostics_;

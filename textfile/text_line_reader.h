@@ -191,8 +191,7 @@ class TextLineReader {
 
 template <typename Take>
 void TextLineReader::readFoundLines(Take&& take) {
-  // Copies, which neither `take` nor the stores of the lines it writes can
-  // change: the loop keeps them in registers.
+  // Copies, kept in registers for the reason the conversion's loop tells.
   const char* const buffer = buffer_.get();
   const std::size_t* const first = found_.get() + nextFound_;
   const std::size_t* const last = found_.get() + foundCount_;
