@@ -50,11 +50,14 @@ extern "C" void stopRun(int signalNumber) {
 // Its only work is to make a sleeping system call return.
 extern "C" void interruptSleep(int) {}
 
-bool inForeground() noexcept { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
+// Whether the screen is a terminal and the process is its foreground job.
+bool screenInForeground() noexcept { return ::tcgetpgrp(STDOUT_FILENO) == ::getpgrp(); }
 
-// Also the end of every stop by Ctrl-Z (see suspendRun), and harmless when
-// nothing changed the terminal: the flags are only turned off again.
-void resumeInForeground() noexcept {
+// Each guard minds its own terminal, and leaves it alone from the background
+// (TerminalModeGuard). Also the end of every stop by Ctrl-Z (see suspendRun),
+// and harmless when nothing changed the terminal: the flags are only turned
+// off again.
+void turnModesOffAgain() noexcept {
   // A run that is stopping has put the modes back for good.
   if (stopRequested()) return;
   TerminalModeGuard::reapplyAll();
@@ -65,17 +68,15 @@ void resumeInForeground() noexcept {
 
 extern "C" void continueRun(int) {
   const int savedErrno = errno;
-  if (inForeground()) {
-    resumeInForeground();
-    requestRedraw();
-  }
+  turnModesOffAgain();
+  if (screenInForeground()) requestRedraw();
   errno = savedErrno;
 }
 
 extern "C" void suspendRun(int) {
   const int savedErrno = errno;
   // From the background the terminal is not the run's to touch.
-  if (inForeground()) TerminalConsole::putDefaultColourBack();
+  if (screenInForeground()) TerminalConsole::putDefaultColourBack();
   TerminalModeGuard::restoreAll();
   // Stopped the way the default action stops it, so that the shell sees a
   // stopped job; this handler is back once the process goes on.
@@ -95,7 +96,7 @@ extern "C" void suspendRun(int) {
   // due again; continueRun has already turned them off after a real stop.
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGTSTP, &thisHandler, nullptr);
-  if (inForeground()) resumeInForeground();
+  turnModesOffAgain();
   errno = savedErrno;
 }
 

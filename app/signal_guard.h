@@ -30,10 +30,11 @@ namespace vorlant {
 // - SIGTSTP (Ctrl-Z) gives the terminal its default colour and its modes
 //   back, then stops the process as the default action would; whatever the
 //   shell, the person at the prompt finds the terminal as it was.
-// - SIGCONT, when the process goes on in the foreground, turns the modes off
-//   again (TerminalModeGuard::reapplyAll) and asks for the screen to be
-//   drawn afresh (console/redraw_request.h). In the background the terminal
-//   is left alone.
+// - SIGCONT turns the modes off again (TerminalModeGuard::reapplyAll) on a
+//   terminal whose foreground job the process is, and, when the screen is
+//   such a terminal, asks for it to be drawn afresh
+//   (console/redraw_request.h). In the background the terminal is left
+//   alone.
 class SignalGuard {
  public:
   SignalGuard();

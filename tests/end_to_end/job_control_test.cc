@@ -63,10 +63,11 @@ class ShellJob {
   ShellJob(const Shell& shell, const TempDirectory& dir)
       : listing_(dir / "QUERNAL.TXT"), session_(shellIn(shell, dir)) {}
 
-  void start() {
+  // `after` follows the command, as a pipe its output goes through.
+  void start(const std::string& after = "") {
     ASSERT_TRUE(session_.waitForOutput(kPrompt)) << session_.output();
-    session_.sendKeys("'" VORLANT_PROGRAM "' QUERNAL.TXT BULLETIN\r");
-    const std::optional<pid_t> child = waitForChildOf(session_.pid());
+    session_.sendKeys("'" VORLANT_PROGRAM "' QUERNAL.TXT BULLETIN" + after + "\r");
+    const std::optional<pid_t> child = waitForChildOf(session_.pid(), VORLANT_PROGRAM);
     ASSERT_TRUE(child.has_value()) << "the shell started no job";
     program_ = *child;
     ASSERT_NO_FATAL_FAILURE(startRunWaitingForMore(program_, listing_, samples::head()));
@@ -165,6 +166,27 @@ TEST_P(JobControlTest, FgRedrawsTheScreenAndTheRunFinishesOnIt) {
   EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
 }
 
+// With its output in a pipe there is no screen to draw again, but the
+// terminal the keys are typed at is still the program's to keep quiet: echo
+// comes back at Ctrl-Z and goes again at fg.
+TEST_P(JobControlTest, EchoGoesAgainAtFgWhenTheOutputIsAPipe) {
+  VORLANT_SKIP_WITHOUT_PSEUDO_TERMINAL();
+  const TempDirectory dir;
+  ShellJob job(GetParam(), dir);
+  ASSERT_NO_FATAL_FAILURE(job.start(" | cat > OUT"));
+  job.stop();
+  EXPECT_TRUE(echoes(job.session().terminalMode()));
+
+  job.session().sendKeys("fg\r");
+  ASSERT_TRUE(job.session().waitUntilEchoIsOff());
+  job.finishListing();
+  ASSERT_TRUE(job.session().waitForOutput(kPrompt, job.session().output().size()));
+
+  EXPECT_TRUE(echoes(job.session().terminalMode()));
+  EXPECT_EQ(readFile(dir / "BULLETIN"), samples::withClosingBlockBulletin(4));
+  EXPECT_TRUE(readFile(dir / "OUT").ends_with(" Done!" + std::string(43, ' ') + "\r\n"));
+}
+
 // Sent to the background, the run finishes there and leaves the terminal as
 // the shell has it; killed while stopped, it leaves it as well.
 TEST_P(JobControlTest, BgOrKillAfterCtrlZLeavesTheTerminalAsFound) {
@@ -206,7 +228,7 @@ TEST(KeyWaitAtTheShellTest, TakesTheWholeKey) {
     PtySession session(shellIn(kDash, dir));
     ASSERT_TRUE(session.waitForOutput(kPrompt));
     session.sendKeys("'" VORLANT_PROGRAM "' QUERNAL.TXT /dev/full\r");
-    const std::optional<pid_t> program = waitForChildOf(session.pid());
+    const std::optional<pid_t> program = waitForChildOf(session.pid(), VORLANT_PROGRAM);
     ASSERT_TRUE(program.has_value());
     ASSERT_TRUE(session.waitForOutput("Hit any key to return to system"));
     ASSERT_TRUE(waitUntilBlockedInRead(*program, 0));

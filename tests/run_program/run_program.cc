@@ -488,14 +488,23 @@ bool waitUntilStopped(pid_t pid, std::chrono::milliseconds timeout) {
   return false;
 }
 
-std::optional<pid_t> waitForChildOf(pid_t parent, std::chrono::milliseconds timeout) {
+std::optional<pid_t> waitForChildOf(pid_t parent, const std::string& program,
+                                    std::chrono::milliseconds timeout) {
   const std::string children =
       "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  std::error_code error;
+  const std::filesystem::path wanted =
+      program.empty() ? std::filesystem::path() : std::filesystem::canonical(program, error);
   const Clock::time_point deadline = Clock::now() + timeout;
   do {
     std::ifstream list(children);
-    pid_t child = 0;
-    if (list >> child) return child;
+    for (pid_t child = 0; list >> child;) {
+      if (program.empty()) return child;
+      std::error_code gone;
+      const std::filesystem::path runs =
+          std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", gone);
+      if (!gone && runs == wanted) return child;
+    }
     ::usleep(1000);
   } while (Clock::now() < deadline);
   return std::nullopt;

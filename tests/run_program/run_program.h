@@ -151,9 +151,10 @@ bool isBlockedInWrite(pid_t pid);
 // within `timeout`.
 bool waitUntilStopped(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// The first child of process `parent` (a shell's job), once it has one;
-// nullopt when none comes within `timeout`.
-std::optional<pid_t> waitForChildOf(pid_t parent,
+// The first child of process `parent` (a shell's job) that runs `program`
+// (any child, when it is empty), once it has one; nullopt when none comes
+// within `timeout`.
+std::optional<pid_t> waitForChildOf(pid_t parent, const std::string& program = {},
                                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The descriptor on which process `pid` has `path` open, if it has.
