@@ -4,7 +4,7 @@
 #include <cassert>
 #include <system_error>
 
-#include "console/terminal_mode_guard.h"
+#include "console/key_wait.h"
 
 namespace vorlant {
 namespace {

@@ -1,23 +1,22 @@
 #include "console/open_console.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string_view>
+#include <cstdio>
 
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
+#include "console/terminal_kind.h"
 
 namespace vorlant {
 
 std::unique_ptr<Console> openConsole() {
-  const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-  const int keyboardFd = outputIsTerminal && ::isatty(STDIN_FILENO) == 1 ? STDIN_FILENO : -1;
-  const char* term = std::getenv("TERM");
-  if (outputIsTerminal && term != nullptr && *term != '\0' && std::string_view(term) != "dumb") {
-    return std::make_unique<TerminalConsole>(STDOUT_FILENO, keyboardFd);
+  const int output = ::fileno(stdout);
+  const int input = ::fileno(stdin);
+  const bool outputIsTerminal = isTerminal(output);
+  const int keyboardFd = outputIsTerminal && isTerminal(input) ? input : -1;
+  if (outputIsTerminal && drawsControlSequences(output)) {
+    return std::make_unique<TerminalConsole>(output, keyboardFd);
   }
-  return std::make_unique<PlainConsole>(STDOUT_FILENO, keyboardFd);
+  return std::make_unique<PlainConsole>(output, keyboardFd);
 }
 
 }  // namespace vorlant

@@ -1,13 +1,11 @@
 #include "console/terminal_console.h"
 
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <charconv>
 #include <system_error>
+
+#include "console/terminal_output.h"
 
 namespace vorlant {
 namespace {
@@ -77,20 +75,12 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::putDefaultColourBack() noexcept {
   const int fd = screenFd.load();
-  if (fd < 0) return;
-  // A handler must not wait: a terminal paused with Ctrl-S takes nothing.
-  pollfd ready{fd, POLLOUT, 0};
-  if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
-  [[maybe_unused]] const ssize_t written =
-      ::write(fd, kDefaultForeground.data(), kDefaultForeground.size());
+  if (fd >= 0) writeIfTakenAtOnce(fd, kDefaultForeground);
 }
 
 void TerminalConsole::restartOutput() noexcept {
   const int fd = screenFd.load();
-  if (fd < 0 || ::tcgetpgrp(fd) != ::getpgrp()) return;
-  // TCOON alone only undoes a TCOOFF; after one it undoes a Ctrl-S as well.
-  ::tcflow(fd, TCOOFF);
-  ::tcflow(fd, TCOON);
+  if (fd >= 0) restartPausedOutput(fd);
 }
 
 void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }

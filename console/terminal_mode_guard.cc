@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "console/key_wait.h"
+
 namespace vorlant {
 namespace {
 

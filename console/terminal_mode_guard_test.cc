@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/key_wait.h"
 #include "tests/support/pipe_capture.h"
 #include "tests/support/pseudo_terminal.h"
 
