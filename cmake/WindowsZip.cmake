@@ -32,6 +32,6 @@ file(COPY_FILE ${PROGRAM} ${folder}/vorlant.exe)
 
 file(REMOVE ${ZIP})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip --mtime=2026-01-01T00:00:00Z -- ${FOLDER}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=2026-01-01 00:00:00Z" ${FOLDER}
   WORKING_DIRECTORY ${STAGING_DIR}
   COMMAND_ERROR_IS_FATAL ANY)
