@@ -1,4 +1,5 @@
 # shellcheck shell=sh
+# shellcheck disable=SC2034 # the tests that source this file use what it sets
 # Sourced by the tests in this folder. Each runs the installed program in a
 # scratch folder, counts the checks that fail and ends with finish.
 set -eu
