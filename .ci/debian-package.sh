@@ -46,6 +46,15 @@ build_debian_package() {
   echo "built in $((SECONDS - start)) s; $(grep -E '^[0-9]+% tests passed' "$out/build.log")"
 }
 
+# Whether folder $1 holds a package built by build_debian_package from the
+# tracked files as they stand now, so that a later stage may check it rather
+# than build it again.
+debian_package_is_current() {
+  local out=$1
+  [ -f "$out/sample.bulletin" ] && [ -d "$out/vorlant" ] || return 1
+  git ls-files -z | tar --null --ignore-failed-read -T - -cf - | tar -df - -C "$out/vorlant" >/dev/null 2>&1
+}
+
 # Checks the package of architecture $1 built in folder $2: its files, its
 # control data, lintian on it and on its .changes and .buildinfo, the
 # hardening flags on every compile and link, and an install into a scratch

@@ -40,7 +40,7 @@ grep -E '^✗|Overall' "$work/security.out" || cat "$work/security.out"
 arch=$(dpkg --print-architecture)
 out=$PWD/build/debian/$arch
 dsc=$out/vorlant_$version.dsc
-if [ ! -f "$out/sample.bulletin" ] || [ ! -f "$dsc" ]; then
+if ! debian_package_is_current "$out" || [ ! -f "$dsc" ]; then
   echo "-- The $arch package and the source package"
   build_debian_package "$arch" "$out"
   check_debian_package "$arch" "$out"
@@ -48,9 +48,13 @@ fi
 
 echo "-- autopkgtest on the built package, with the null runner"
 # The null runner installs the package on this machine itself; it goes again
-# afterwards unless it was installed before.
+# afterwards unless it was installed before, once dpkg's lock is free.
+remove_installed_package() {
+  apt-get remove -y -qq -o DPkg::Lock::Timeout=300 vorlant >/dev/null ||
+    echo "WARNING: vorlant stays installed: apt-get remove failed" >&2
+}
 if ! dpkg-query -W -f='${Status}' vorlant 2>/dev/null | grep -q 'install ok installed'; then
-  trap 'dpkg -r vorlant >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  trap 'remove_installed_package; rm -rf "$work"' EXIT
 fi
 status=0
 autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" \
