@@ -50,6 +50,7 @@ echo "-- autopkgtest on the built package, with the null runner"
 # The null runner installs the package on this machine itself; it goes again
 # afterwards unless it was installed before, once dpkg's lock is free.
 remove_installed_package() {
+  dpkg-query -W -f='${Status}' vorlant 2>/dev/null | grep -q 'install ok installed' || return 0
   apt-get remove -y -qq -o DPkg::Lock::Timeout=300 vorlant >/dev/null ||
     echo "WARNING: vorlant stays installed: apt-get remove failed" >&2
 }
