@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
@@ -49,6 +50,37 @@ std::size_t readSome(int fd, std::span<char> into);
 // holds it. True as well where the file system cannot lock: the lock guards
 // against a mistake, not against an adversary.
 bool lockForWriting(int fd);
+
+// Gives up the lock lockForWriting() took on `fd`. Closing the descriptor is
+// not enough: the lock belongs to the open file, which the kernel may still
+// hold for a moment after the last write is done (io_uring's worker drops it
+// after the write's completion is posted), and the next run would find the
+// bulletin locked.
+void unlockForWriting(int fd) noexcept;
+
+// Holds the lock that lockForWriting() took on a descriptor, and gives it up
+// when it goes or on release(), whichever comes first.
+class WriteLock {
+ public:
+  WriteLock() noexcept = default;
+  explicit WriteLock(int lockedFd) noexcept : fd_(lockedFd) {}
+  WriteLock(WriteLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  WriteLock& operator=(WriteLock&& other) noexcept {
+    if (this != &other) {
+      release();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~WriteLock() { release(); }
+
+  void release() noexcept {
+    if (fd_ >= 0) unlockForWriting(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // Empties the file open on `fd`.
 void truncateToEmpty(int fd);

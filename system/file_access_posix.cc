@@ -91,6 +91,14 @@ bool lockForWriting(int fd) {
   return true;
 }
 
+void unlockForWriting(int fd) noexcept {
+  struct flock wholeFile {};
+  wholeFile.l_type = F_UNLCK;
+  wholeFile.l_whence = SEEK_SET;
+  ::fcntl(fd, F_OFD_SETLK, &wholeFile);
+  ::flock(fd, LOCK_UN);
+}
+
 void truncateToEmpty(int fd) {
   if (::ftruncate(fd, 0) != 0) throwSystemError("ftruncate");
 }

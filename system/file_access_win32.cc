@@ -132,6 +132,12 @@ bool lockForWriting(int fd) {
   return ::GetLastError() != ERROR_LOCK_VIOLATION;
 }
 
+void unlockForWriting(int fd) noexcept {
+  OVERLAPPED where{};
+  where.OffsetHigh = kLockOffsetHigh;
+  ::UnlockFileEx(handleOf(fd), 0, 1, 0, &where);
+}
+
 void truncateToEmpty(int fd) {
   const HANDLE handle = handleOf(fd);
   if (!::SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||

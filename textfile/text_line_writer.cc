@@ -21,8 +21,9 @@ bool mixesOutput(FileKind kind) { return kind == FileKind::kRegular || kind == F
 
 // Two runs writing one bulletin would each empty it and write at their own
 // offsets, leaving a mix of both.
-void lockForThisRun(int fd) {
+WriteLock lockForThisRun(int fd) {
   if (!lockForWriting(fd)) throw std::system_error(TextFileError::kInUse);
+  return WriteLock(fd);
 }
 
 }  // namespace
@@ -46,21 +47,23 @@ TextLineWriter TextLineWriter::create(std::string_view name, std::optional<FileI
     throw std::system_error(TextFileError::kStandardError);
   }
   const bool regularFile = status.kind == FileKind::kRegular;
+  WriteLock lock;
   if (regularFile) {
-    lockForThisRun(file.get());
+    lock = lockForThisRun(file.get());
     // The last moment a stop can keep the old contents.
     throwIfStopRequested();
     truncateToEmpty(file.get());
   }
   Writer writer = openWriter(file.get(), bufferSize, longestLine + kLineEnd.size(), regularFile);
-  return TextLineWriter(std::move(file), name, longestLine, std::move(writer));
+  return TextLineWriter(std::move(file), std::move(lock), name, longestLine, std::move(writer));
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kCreate, name);
 }
 
-TextLineWriter::TextLineWriter(FileDescriptor file, std::string_view name, std::size_t longestLine,
-                               Writer writer)
+TextLineWriter::TextLineWriter(FileDescriptor file, WriteLock lock, std::string_view name,
+                               std::size_t longestLine, Writer writer)
     : file_(std::move(file)),
+      lock_(std::move(lock)),
       name_(name),
       longestLine_(longestLine),
       buffer_(std::move(writer.writer), writer.bufferSize, longestLine + kLineEnd.size()) {}
@@ -98,6 +101,8 @@ void TextLineWriter::close() {
   } catch (const std::system_error& error) {
     failWriting(error.code());
   }
+  // Every write is done: the next run may have the file.
+  lock_.release();
   try {
     file_.close();
   } catch (const std::system_error& error) {

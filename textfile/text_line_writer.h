@@ -11,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "system/file_access.h"
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
 #include "system/output_buffer.h"
@@ -140,8 +141,8 @@ class TextLineWriter {
     std::size_t bufferSize;
   };
   static Writer openWriter(int fd, std::size_t bufferSize, std::size_t overhang, bool regularFile);
-  TextLineWriter(FileDescriptor file, std::string_view name, std::size_t longestLine,
-                 Writer writer);
+  TextLineWriter(FileDescriptor file, WriteLock lock, std::string_view name,
+                 std::size_t longestLine, Writer writer);
   void writeOutQuietly() noexcept;
   // For LineBatch: room for a line of `length` bytes and its line end.
   std::span<char> reserve(std::size_t length);
@@ -150,6 +151,9 @@ class TextLineWriter {
   static constexpr std::string_view kLineEnd = "\r\n";
 
   FileDescriptor file_;
+  // After file_ and before buffer_: given up once the buffer's last write is
+  // done, before the file closes.
+  WriteLock lock_;
   std::string name_;  // as given to create()
   std::size_t longestLine_;
   OutputBuffer buffer_;

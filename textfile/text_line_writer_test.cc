@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -365,6 +367,44 @@ TEST(TextLineWriterLockTest, SecondWriterOfAFileFailsAndLeavesItAlone) {
   writeText(third, "third");
   third.close();
   EXPECT_EQ(readFile(path), "third\r\n");
+}
+
+// The file is free for the next writer as soon as one has closed it, or
+// gone, though the open file may outlive it: the kernel's own writer may
+// hold it a moment longer, and here a child forked meanwhile holds it for as
+// long as it lives.
+TEST(TextLineWriterLockTest, FileIsFreeOnceTheWriterIsDoneThoughTheOpenFileLingers) {
+  for (const bool closed : {true, false}) {
+    TempDirectory directory;
+    const std::string path = directory / "BULLETIN";
+    std::optional<TextLineWriter> first(TextLineWriter::create(path));
+    writeText(*first, "first");
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // Holds every open file of the test until the pipe closes.
+      char byte = 0;
+      ::close(release[1]);
+      [[maybe_unused]] const ssize_t got = ::read(release[0], &byte, 1);
+      ::_exit(0);
+    }
+    ::close(release[0]);
+    if (closed) first->close();
+    first.reset();
+    try {
+      TextLineWriter second = TextLineWriter::create(path);
+      writeText(second, "second");
+      second.close();
+    } catch (const FileError& error) {
+      ADD_FAILURE() << (closed ? "after close(): " : "after the destructor: ") << error.what();
+    }
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(readFile(path), "second\r\n") << (closed ? "after close()" : "after the destructor");
+  }
 }
 
 TEST(TextLineWriterLockTest, DevicesAndFifosAreNotLocked) {
