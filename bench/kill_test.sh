@@ -10,7 +10,8 @@
 #   VORLANT_BENCH_BUILD_DIR  build directory of the bench preset (default: build/bench)
 #   VORLANT_KILL_DIR         where the listing and bulletins go (default: /dev/shm)
 #   VORLANT_KILL_MB          size of the listing in MB (default: 1000)
-#   VORLANT_KILLS            kills on each path (default: 20)
+#   VORLANT_KILLS            kills on each path (default: 20): runs that end
+#                            before their kill are checked too but not counted
 #   VORLANT_BENCH_SEED       seed of the generated listing (default: 1)
 set -euo pipefail
 
@@ -35,18 +36,25 @@ stage "A $listing_mb MB listing and the bulletin of a whole run"
 "$build/bench/generate_listing" --bytes "$((listing_mb * 1000000))" --seed "$seed" "$work/listing.txt"
 "$vorlant" "$work/listing.txt" "$work/good" >/dev/null
 good_bytes=$(stat -c %s "$work/good")
-start=$EPOCHREALTIME
-"$vorlant" "$work/listing.txt" "$work/timed" >/dev/null
-run_us=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1e6 }')
+# The kills fall within the shortest of a few whole runs.
+run_us=
+for _ in 1 2 3; do
+  start=$EPOCHREALTIME
+  "$vorlant" "$work/listing.txt" "$work/timed" >/dev/null
+  us=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1e6 }')
+  [ -n "$run_us" ] && [ "$run_us" -le "$us" ] || run_us=$us
+done
 rm -f "$work/timed"
-echo "bulletin: $good_bytes bytes; a whole run takes $((run_us / 1000)) ms"
+echo "bulletin: $good_bytes bytes; the shortest of three whole runs took $((run_us / 1000)) ms"
 
 failures=0
 for path in behind own-time; do
   stage "$kills kills of the bulletin written $([ "$path" = behind ] && echo "behind the run" || echo "in the run's own time")"
   command=("$vorlant")
   [ "$path" = behind ] || command=("$without_io_uring" "$vorlant")
-  for kill in $(seq "$kills"); do
+  killed=0
+  for kill in $(seq "$((3 * kills))"); do
+    [ "$killed" -lt "$kills" ] || break
     # Anywhere from the start to just before the end of a whole run.
     delay_us=$(awk -v seed="$RANDOM$kill" -v max="$run_us" 'BEGIN { srand(seed); printf "%d", rand() * max * 0.95 }')
     "${command[@]}" "$work/listing.txt" "$work/killed" >/dev/null &
@@ -64,16 +72,23 @@ for path in behind own-time; do
       failures=$((failures + 1))
       cmp -n "$kept" "$work/killed" "$work/good" || true
     fi
-    ending=$([ "$status" = 137 ] && echo "killed" || echo "had ended (status $status)")
+    if [ "$status" = 137 ]; then
+      killed=$((killed + 1))
+      ending="killed"
+    else
+      ending="had ended (status $status)"
+    fi
     printf '%s kill %2d at %4d ms: %s; kept %10d bytes (%5.1f%%), %s\n' "$path" "$kill" \
       "$((delay_us / 1000))" "$ending" "$kept" "$(awk -v k="$kept" -v g="$good_bytes" 'BEGIN { print 100 * k / g }')" "$verdict"
     rm -f "$work/killed"
   done
+  echo "$path: $killed runs killed"
+  [ "$killed" -ge "$kills" ] || { echo "FAILED: only $killed of $kills runs were killed" >&2; failures=$((failures + 1)); }
 done
 
 stage "Results"
 if [ "$failures" -ne 0 ]; then
-  echo "$failures of $((2 * kills)) killed runs left something else than an exact start" >&2
+  echo "$failures checks failed" >&2
   exit 1
 fi
-echo "all $((2 * kills)) killed runs left an exact start of the bulletin"
+echo "on both paths, $kills killed runs each left an exact start of the bulletin"
