@@ -13,11 +13,10 @@ OutputBuffer::OutputBuffer(int fd, std::size_t capacity, std::size_t overhang)
 
 OutputBuffer::OutputBuffer(std::unique_ptr<OutputWriter> writer, std::size_t capacity,
                            std::size_t overhang)
-    : writer_(std::move(writer)),
-      capacity_(capacity),
-      overhang_(overhang),
-      data_(writer_->buffer().data()) {
-  assert(writer_->buffer().size() >= capacity + overhang);
+    : writer_(std::move(writer)), capacity_(capacity), overhang_(overhang) {
+  const std::span<char> memory = writer_->buffer();
+  assert(memory.size() >= capacity + overhang);
+  data_ = memory.data();
 }
 
 void OutputBuffer::appendSlow(std::string_view bytes) {

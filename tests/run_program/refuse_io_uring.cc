@@ -22,10 +22,13 @@ constexpr unsigned kArch = AUDIT_ARCH_ARM;
 #elif defined(__i386__)
 constexpr unsigned kArch = AUDIT_ARCH_I386;
 #else
-#error "no seccomp architecture for this processor"
+// No filter for a processor not named here: io_uring must be refused there
+// already.
+constexpr unsigned kArch = 0;
 #endif
 
 bool installFilter() noexcept {
+  if (kArch == 0) return false;
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
