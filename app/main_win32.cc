@@ -7,19 +7,16 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <exception>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/console_run.h"
 #include "app/diagnostic_output.h"
 #include "app/memory_reserve.h"
 #include "app/signal_guard.h"
 #include "console/console_mode_guard.h"
-#include "console/open_console.h"
 #include "conversion/command_text.h"
-#include "conversion/conversion_run.h"
 #include "system/windows_path.h"
 
 namespace {
@@ -66,10 +63,6 @@ std::string commandText() {
   return vorlant::joinArguments(static_cast<int>(argv.size()), argv.data());
 }
 
-int exitStatus(vorlant::RunOutcome outcome) {
-  return outcome == vorlant::RunOutcome::kFailed ? 1 : 0;
-}
-
 }  // namespace
 
 int main() {
@@ -80,32 +73,17 @@ int main() {
     return 1;
   }
   vorlant::SignalGuard signals;
-  int status = 1;
   std::vector<std::string> diagnostics;
+  int status = 1;
   {
     // Keys typed during the run must not appear on the screen it draws, and
     // the screen is drawn by control sequences; the modes go back after the
     // console has put the terminal's own colour back.
     const vorlant::ConsoleModeGuard modes(kStandardInput, kStandardOutput);
-    try {
-      const std::unique_ptr<vorlant::Console> console = vorlant::openConsole();
-      vorlant::ConversionRun run(*console);
-      status = exitStatus(run.run(commandText()));
-      diagnostics = run.takeDiagnostics();
-    } catch (const std::bad_alloc&) {
-      // The run itself catches every failure; this is one before it could
-      // start (no memory for the screen's buffer or for the run), with
-      // nothing drawn yet.
-      vorlant::writeStandardError("vorlant: out of memory\n");
-    } catch (const std::exception& failure) {
-      vorlant::writeStandardError("vorlant: ");
-      vorlant::writeStandardError(failure.what());
-      vorlant::writeStandardError("\n");
-    } catch (...) {
-      vorlant::writeStandardError("vorlant: failed for a reason it cannot name\n");
-    }
+    status = vorlant::runOnConsole(commandText, diagnostics);
     // Once the screen is finished: where standard error is the console the
     // screen is drawn on, each line then stands below everything it shows.
+    // In UTF-8, as the names were typed.
     vorlant::writeDiagnostics(diagnostics);
   }
   signals.raiseStopSignal();
