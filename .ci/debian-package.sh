@@ -159,3 +159,17 @@ FILES
   [ "$fail" -eq 0 ] && echo "the $arch package passed every check"
   return "$fail"
 }
+
+# Sets `reference` to the folder of the package of this machine's own
+# architecture, with its program's sample bulletin and screen, built unless
+# an earlier stage left it: what the other builds' programs must match.
+ensure_reference_package() {
+  local native
+  native=$(dpkg --print-architecture)
+  reference=$PWD/build/debian/$native
+  if [ ! -f "$reference/sample.bulletin" ]; then
+    echo "-- The $native package, for the bulletin to compare with"
+    build_debian_package "$native" "$reference"
+    check_debian_package "$native" "$reference"
+  fi
+}

@@ -22,12 +22,7 @@ fail() {
 }
 
 native=$(dpkg --print-architecture)
-reference=$PWD/build/debian/$native
-if [ ! -f "$reference/sample.bulletin" ]; then
-  echo "-- The $native package, for the bulletin to compare with"
-  build_debian_package "$native" "$reference"
-  check_debian_package "$native" "$reference"
-fi
+ensure_reference_package
 
 mkdir -p build
 for arch in "${arches[@]}"; do
