@@ -72,12 +72,22 @@ BufferedConsole::~BufferedConsole() {
 }
 
 void BufferedConsole::writeLine(std::string_view text) {
-  out_.append(text);
-  out_.append(kLineEnd);
+  put(text);
+  put(kLineEnd);
+}
+
+void BufferedConsole::flush() try { out_.flush(); } catch (const std::system_error& error) {
+  throw ScreenError(error.code());
+}
+
+void BufferedConsole::put(std::string_view bytes) try {
+  out_.append(bytes);
+} catch (const std::system_error& error) {
+  throw ScreenError(error.code());
 }
 
 std::size_t BufferedConsole::writePrepared(std::string_view output) {
-  out_.append(output);
+  put(output);
   return out_.reserve(0).size();
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "system/output_buffer.h"
@@ -90,12 +91,18 @@ class Console {
   int keyboardFd_;
 };
 
+// The failure to deliver a console's output.
+class ScreenError : public std::system_error {
+ public:
+  explicit ScreenError(std::error_code code) : std::system_error(code, "standard output") {}
+};
+
 // A console that writes to a descriptor through a buffer, the tail that the
-// plain and the terminal console share.
+// plain and the terminal console share. Failures to deliver throw ScreenError.
 class BufferedConsole : public Console {
  public:
   void writeLine(std::string_view text) override;
-  void flush() override { out_.flush(); }
+  void flush() override;
 
  protected:
   BufferedConsole(int outputFd, std::size_t bufferSize, int keyboardFd);
@@ -104,10 +111,13 @@ class BufferedConsole : public Console {
   ~BufferedConsole() override;
 
   static constexpr std::string_view kLineEnd = "\r\n";
-  OutputBuffer out_;
+  // Puts `bytes` in the buffer, which is written out when full.
+  void put(std::string_view bytes);
 
  private:
   std::size_t writePrepared(std::string_view output) override;
+
+  OutputBuffer out_;
 };
 
 }  // namespace vorlant

@@ -67,7 +67,7 @@ TerminalConsole::~TerminalConsole() {
   screenFd = -1;
   try {
     // Written out with the rest as the buffered console goes.
-    out_.append(kDefaultForeground);
+    put(kDefaultForeground);
   } catch (const std::system_error&) {
     // The terminal is gone; there is nothing left to restore.
   }
@@ -83,11 +83,9 @@ void TerminalConsole::restartOutput() noexcept {
   if (fd >= 0) restartPausedOutput(fd);
 }
 
-void TerminalConsole::clear() { out_.append("\x1b[H\x1b[2J"); }
+void TerminalConsole::clear() { put("\x1b[H\x1b[2J"); }
 
-void TerminalConsole::setColour(int paletteNumber) {
-  out_.append(Sequence::colour(paletteNumber).view());
-}
+void TerminalConsole::setColour(int paletteNumber) { put(Sequence::colour(paletteNumber).view()); }
 
 std::string TerminalConsole::outputOf(std::span<const ScreenItem> items) const {
   std::string output;

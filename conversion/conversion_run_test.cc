@@ -43,7 +43,7 @@ class RecordingConsole final : public Console {
   }
   void flush() override {
     calls.push_back("flush");
-    if (failFlush) throw std::system_error(EPIPE, std::generic_category(), "write");
+    if (failFlush) throw ScreenError(std::make_error_code(std::errc::broken_pipe));
   }
   bool isDisplay() const noexcept override { return display_; }
   void waitForKey(std::string_view prompt) override {

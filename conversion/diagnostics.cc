@@ -3,6 +3,7 @@
 #include <new>
 #include <system_error>
 
+#include "console/console.h"
 #include "conversion/bulletin_formatter.h"
 #include "conversion/command_text.h"
 #include "system/stop_request.h"
@@ -141,6 +142,9 @@ std::string describeFailure(const std::exception& failure, const RunState& state
   if (const auto* fileFailure = dynamic_cast<const FileError*>(&failure)) {
     return describeFileFailure(*fileFailure, state);
   }
+  if (const auto* screenFailure = dynamic_cast<const ScreenError*>(&failure)) {
+    return "cannot write standard output: " + screenFailure->code().message();
+  }
   if (const auto* systemFailure = dynamic_cast<const std::system_error*>(&failure)) {
     const std::error_code code = systemFailure->code();
     if (code == CommandLineError::kTooFewNames) {
@@ -150,8 +154,6 @@ std::string describeFailure(const std::exception& failure, const RunState& state
       return "more than two names given" + std::string(kCommandForm) +
              "; a name cannot hold a blank";
     }
-    // Every file of the run throws FileError; the screen is all that is left.
-    return "cannot write standard output: " + code.message();
   }
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "out of memory";
   return failure.what();

@@ -1,5 +1,7 @@
 #include "conversion/diagnostics.h"
 
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -101,7 +103,7 @@ TEST(DescribeFailureTest, TellsWhatFailed) {
        {},
        "need a listing name and a bulletin name (vorlant LISTING BULLETIN)"},
       {"ScreenFailed",
-       std::make_exception_ptr(std::system_error(EIO, std::generic_category())),
+       std::make_exception_ptr(ScreenError(std::make_error_code(std::errc::io_error))),
        {},
        "cannot write standard output: Input/output error"},
   };
