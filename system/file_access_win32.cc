@@ -108,8 +108,11 @@ std::size_t readSome(int fd, std::span<char> into) {
     DWORD got = 0;
     if (::ReadFile(handle, into.data(), wanted, &got, nullptr)) return got;
     switch (::GetLastError()) {
-      // The writer of a pipe closed it: the listing ends there.
+      // The writer of a pipe closed it, or the server of a named pipe ended
+      // the connection once it had written everything: the listing ends
+      // there, as at the end of a POSIX pipe.
       case ERROR_BROKEN_PIPE:
+      case ERROR_PIPE_NOT_CONNECTED:
       case ERROR_HANDLE_EOF:
         return 0;
       // Cancelled for a stop, which the next round sees.

@@ -150,6 +150,22 @@ TEST(FileAccessWin32Test, ReadsToTheEndOfAFileAndOfAPipe) {
   EXPECT_EQ(readSome(reader.get(), buffer), 0u);
 }
 
+// A named pipe's server that ends the connection ends the data, as a POSIX
+// pipe's writer does by closing it.
+TEST(FileAccessWin32Test, NamedPipeEndsWhenItsServerDisconnects) {
+  const std::string name =
+      "\\\\.\\pipe\\vorlant-disconnect-" + std::to_string(::GetCurrentProcessId());
+  const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const FileDescriptor reader = openForReading(name);
+  EXPECT_EQ(statusOf(reader.get()).kind, FileKind::kPipe);
+  ASSERT_TRUE(::DisconnectNamedPipe(server));
+  char buffer[16];
+  EXPECT_EQ(readSome(reader.get(), buffer), 0u);
+  ::CloseHandle(server);
+}
+
 TEST(FileAccessWin32Test, WriteToAPipeNobodyReadsIsABrokenPipe) {
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
