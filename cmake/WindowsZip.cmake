@@ -1,12 +1,12 @@
 # Puts the Windows zip together; run by the windows_zip target as
 # cmake -DPROGRAM=... -DSOURCE_DIR=... -DSTAGING_DIR=... -DFOLDER=... -DZIP=... -DGROFF=... -P
 #
-# The zip holds one folder, FOLDER, which holds the program, the sample listing exactly as it is, and the
-# README, the licence and the manual as text with CR LF line ends, which
-# every Windows editor shows as lines. The manual is rendered as plain text
-# (no overstrikes, no escape sequences) at the width of a console window.
-# Every entry gets the same time, so the zip's bytes depend only on what is
-# in it.
+# The zip holds one folder, FOLDER, which holds the program, the sample
+# listing exactly as it is, and the README, the licence and the manual as
+# text with CR LF line ends, which every Windows editor shows as lines. The
+# manual is rendered as plain text (no overstrikes, no escape sequences) at
+# the width of a console window. Every entry gets the same modification time
+# (the archiver still records the others, so two packings differ there).
 file(REMOVE_RECURSE ${STAGING_DIR})
 set(folder ${STAGING_DIR}/${FOLDER})
 file(MAKE_DIRECTORY ${folder})
