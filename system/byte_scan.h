@@ -4,8 +4,8 @@
 #include <span>
 
 // The byte scans the reader spends its time in: sixteen bytes at a time where
-// the processor has SSE2, through memchr or byte by byte elsewhere; the vector
-// code stays inside byte_scan.cc.
+// the processor has SSE2 (thirty-two for the line ends with AVX2), through
+// memchr or byte by byte elsewhere; the vector code stays inside byte_scan.cc.
 namespace vorlant::byte_scan {
 
 inline constexpr char kCarriageReturn = '\r';
