@@ -496,14 +496,24 @@ std::optional<pid_t> waitForChildOf(pid_t parent, const std::string& program,
   const std::filesystem::path wanted =
       program.empty() ? std::filesystem::path() : std::filesystem::canonical(program, error);
   const Clock::time_point deadline = Clock::now() + timeout;
+  // A program of another processor runs inside the emulator that binfmt_misc
+  // hands it to: the emulator is what the child executes, and the program is
+  // the first argument the kernel gives it.
+  const auto runsWanted = [&wanted](pid_t child) {
+    const std::string proc = "/proc/" + std::to_string(child);
+    std::error_code gone;
+    if (std::filesystem::read_symlink(proc + "/exe", gone) == wanted && !gone) return true;
+    std::ifstream commandLine(proc + "/cmdline");
+    std::string argument;
+    for (int i = 0; i < 2 && std::getline(commandLine, argument, '\0'); ++i) {
+      if (std::filesystem::canonical(argument, gone) == wanted && !gone) return true;
+    }
+    return false;
+  };
   do {
     std::ifstream list(children);
     for (pid_t child = 0; list >> child;) {
-      if (program.empty()) return child;
-      std::error_code gone;
-      const std::filesystem::path runs =
-          std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", gone);
-      if (!gone && runs == wanted) return child;
+      if (program.empty() || runsWanted(child)) return child;
     }
     ::usleep(1000);
   } while (Clock::now() < deadline);
