@@ -3,8 +3,8 @@
 # the floor (bench/read_write_floor.cc: the same reads and writes without the
 # conversion) and beside converting it with the awk implementation in
 # bench/reference.awk, all in one run and interleaved round by round
-# (vorlant, cat, floor, awk, vorlant, cat...), on a listing generated on
-# /dev/shm so that disk write-back stays out of it. vorlant is timed on both
+# (vorlant, cat, floor, awk, then cat, floor, awk, vorlant...), on a listing
+# generated on /dev/shm so that disk write-back stays out of it. vorlant is timed on both
 # of its paths: as it runs here, its bulletin written behind it through
 # io_uring, and with io_uring refused (bench/without_io_uring.cc), written
 # by write(2) in its own time; and, when VORLANT_BENCH_BASELINE names an
@@ -156,14 +156,22 @@ if [ "$(stat -c %s "$floor_bulletin")" != "$bulletin_bytes" ]; then
 fi
 # One hyperfine run of each command per round, so that a busy moment of the
 # machine falls on all of them alike rather than on one.
+# Each round starts one command further down the list, so that none of them
+# always runs right after awk, whose bulletin a disk file system may still
+# be writing back.
+timed=(
+  -n vorlant "$(q "$vorlant") $(q "$listing") $(q "$bulletin") > /dev/null"
+  -n sync "$(q "$without_io_uring") $(q "$vorlant") $(q "$listing") $(q "$sync_bulletin") > /dev/null"
+  "${baseline_command[@]}"
+  -n cat "cat $(q "$listing") > $(q "$copy")"
+  -n floor "$(q "$floor") $(q "$listing") $(q "$floor_bulletin") $bulletin_bytes $stdout_bytes > /dev/null"
+  -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")"
+)
 for round in $(seq "$rounds"); do
+  # Three words a command: -n, its name and its command line.
+  shift_words=$((3 * ((round - 1) % (${#timed[@]} / 3))))
   if ! hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
-    -n vorlant "$(q "$vorlant") $(q "$listing") $(q "$bulletin") > /dev/null" \
-    -n sync "$(q "$without_io_uring") $(q "$vorlant") $(q "$listing") $(q "$sync_bulletin") > /dev/null" \
-    "${baseline_command[@]}" \
-    -n cat "cat $(q "$listing") > $(q "$copy")" \
-    -n floor "$(q "$floor") $(q "$listing") $(q "$floor_bulletin") $bulletin_bytes $stdout_bytes > /dev/null" \
-    -n awk "mawk -f $(q "$awk_script") $(q "$listing") > $(q "$awk_bulletin")" \
+    "${timed[@]:shift_words}" "${timed[@]:0:shift_words}" \
     >"$work/hyperfine.log" 2>&1; then
     cat "$work/hyperfine.log" >&2
     exit 1
