@@ -1,11 +1,11 @@
 #include "console/plain_console.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/terminal_console.h"
+#include "system/file_access.h"
 #include "system/file_descriptor.h"
 #include "system/output_buffer.h"
 #include "tests/support/pipe_capture.h"
@@ -61,7 +61,7 @@ TEST(PlainConsoleTest, DrawsFramesInTurnAndTellsHowManyMoreItHolds) {
   for (const std::size_t count : {1, 2, 7, 1000, 20000}) {
     const testing::TempDirectory directory;
     const std::string path = directory / "screen";
-    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    const FileDescriptor file = openForWriting(path);
     ASSERT_TRUE(file.isOpen());
     const auto delivered = [&path] { return testing::readFile(path).size(); };
     std::string expected;

@@ -3,7 +3,6 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cerrno>
 #include <new>
@@ -89,14 +88,6 @@ TEST(DescribeFailureTest, TellsWhatFailed) {
        fileError(TextFileError::kReadPastEnd, FileOperation::kRead, "L", 13),
        {0, 0},
        "listing 'L' ends after line 12, inside the closing block (0 of its 4 lines copied)"},
-      {"StopOutranksWhatItInterrupted",
-       fileError(std::errc::interrupted, FileOperation::kRead, "L", 7),
-       {SIGTERM, {}},
-       "stopped by SIGTERM"},
-      {"StopOfAnyKind",
-       std::make_exception_ptr(std::system_error(EINTR, std::generic_category())),
-       {SIGHUP, {}},
-       "stopped by SIGHUP"},
       {"OutOfMemory", std::make_exception_ptr(std::bad_alloc()), {}, "out of memory"},
       {"TooFewNames",
        std::make_exception_ptr(std::system_error(CommandLineError::kTooFewNames)),

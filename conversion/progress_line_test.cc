@@ -1,6 +1,5 @@
 #include "conversion/progress_line.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +8,7 @@
 
 #include "console/plain_console.h"
 #include "conversion/screen_layout.h"
+#include "system/file_access.h"
 #include "system/file_descriptor.h"
 #include "system/output_buffer.h"
 #include "tests/support/temp_directory.h"
@@ -49,7 +49,7 @@ TEST(ProgressLinePlainTest, DeliversEveryRedrawWhenItWouldBeDrawnAtOnce) {
     SCOPED_TRACE("runs of " + std::to_string(runLength) + " passes");
     const TempDirectory dir;
     const std::string path = dir / "screen";
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    FileDescriptor file = openForWriting(path);
     ASSERT_TRUE(file.isOpen());
     PlainConsole console(file.get(), -1);
     // Text before the passes puts their lines across the buffer's ends.
@@ -87,7 +87,7 @@ TEST(ProgressLinePlainTest, DeliversEveryRedrawWhenItWouldBeDrawnAtOnce) {
 TEST(ProgressLinePlainTest, SettleMakesOnlyWhatWasPutOff) {
   const TempDirectory dir;
   const std::string path = dir / "screen";
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  FileDescriptor file = openForWriting(path);
   ASSERT_TRUE(file.isOpen());
   PlainConsole console(file.get(), -1);
   ProgressLine progress(console);

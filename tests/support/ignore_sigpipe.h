@@ -1,24 +1,22 @@
 #pragma once
 
-#include <signal.h>
+#include <memory>
 
 namespace vorlant::testing {
 
 // While it lives, a write to a pipe nobody reads fails with EPIPE instead of
-// ending the test process.
+// ending the test process. Windows has no such signal: there the write
+// fails anyway.
 class IgnoreSigpipe {
  public:
-  IgnoreSigpipe() noexcept {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &previous_);
-  }
+  IgnoreSigpipe();
   IgnoreSigpipe(const IgnoreSigpipe&) = delete;
   IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
-  ~IgnoreSigpipe() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  ~IgnoreSigpipe();
 
  private:
-  struct sigaction previous_ {};
+  struct Previous;
+  std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace vorlant::testing
