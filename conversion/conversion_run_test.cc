@@ -1,148 +1,21 @@
 #include "conversion/conversion_run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "console/console.h"
-#include "conversion/screen_layout.h"
+#include "conversion/conversion_run_testing.h"
 #include "system/stop_request.h"
-#include "tests/conversion_model/expected_output.h"
-#include "tests/support/ignore_sigpipe.h"
-#include "tests/support/temp_directory.h"
 
 namespace vorlant {
 namespace {
 
+using namespace conversion_run_testing;
 using testing::TempDirectory;
-using Calls = std::vector<std::string>;
-
-// Records every screen call as one readable string, in order.
-class RecordingConsole final : public Console {
- public:
-  explicit RecordingConsole(bool display = false) : display_(display) {}
-
-  void clear() override { calls.push_back("clear"); }
-  void setColour(int paletteNumber) override {
-    calls.push_back("colour " + std::to_string(paletteNumber));
-  }
-  void writeLine(std::string_view text) override {
-    calls.push_back("line " + std::string(text));
-    if (onLine) onLine(text);
-  }
-  void flush() override {
-    calls.push_back("flush");
-    if (failFlush) throw ScreenError(std::make_error_code(std::errc::broken_pipe));
-  }
-  bool isDisplay() const noexcept override { return display_; }
-  void waitForKey(std::string_view prompt) override {
-    calls.push_back("wait " + std::string(prompt));
-  }
-
-  Calls calls;
-  // Called after each line is recorded: lets a test act in the middle of a run.
-  std::function<void(std::string_view)> onLine;
-  bool failFlush = false;
-
- private:
-  // A prepared drawing is the calls that drawing its items makes, one a line.
-  std::string outputOf(std::span<const ScreenItem> items) const override {
-    std::string output;
-    for (const ScreenItem& item : items) {
-      output += "move " + std::to_string(item.row) + "," + std::to_string(item.column) + "\n";
-      output += "colour " + std::to_string(item.paletteNumber) + "\n";
-      output += "line " + std::string(item.text) + "\n";
-    }
-    return output;
-  }
-  // Holds nothing back: every drawing is recorded as it is made.
-  std::size_t writePrepared(std::string_view output) override {
-    for (std::size_t end = output.find('\n'); end != std::string_view::npos;
-         end = output.find('\n')) {
-      const std::string_view call = output.substr(0, end);
-      if (call.starts_with("line ")) {
-        writeLine(call.substr(5));
-      } else {
-        calls.emplace_back(call);
-      }
-      output.remove_prefix(end + 1);
-    }
-    return 0;
-  }
-
-  bool display_;
-};
-
-Calls operator+(Calls a, const Calls& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Calls banner() {
-  return {"clear",
-          "colour 15",
-          "line Vorlanth v1.0",
-          "colour 11",
-          "line - converts QUERNAL.TXT to an @coded bulletin",
-          "colour 9",
-          "line " + std::string(screen::kBanner[2])};
-}
-
-Calls pass(char spinner) {
-  return {"move 5,2", "colour 14", std::string("line ") + spinner,
-          "move 5,4", "colour 12", "line Converting QUERNAL.TXT to bulletin"};
-}
-
-Calls passes(int count) {
-  Calls calls;
-  for (int i = 0; i < count; ++i) calls = calls + pass(testing::plain::spinner(i));
-  return calls;
-}
-
-// After the usage text: the message of a bulletin that could not be written
-// out, then the prompt for a key when one is asked for.
-Calls closeFailure(const std::string& message, bool asksForKey) {
-  Calls calls{"line " + message, "flush"};
-  if (asksForKey) calls.push_back("wait Hit any key to return to system");
-  return calls;
-}
-
-Calls usageLines() {
-  return {"line ", "colour 7", "line SYNTAX:", "line          VORLANT quernal.txt bulletin",
-          "line "};
-}
-
-Calls usage() { return usageLines() + Calls(1, "flush"); }
-
-Calls completion() {
-  return {"move 5,2", "colour 10", "line  Done!" + std::string(43, ' '), "flush"};
-}
-
-// "@/" in a command text stands for the test's directory.
-std::string inDirectory(std::string text, const TempDirectory& dir) {
-  const std::string prefix = dir.path().string() + "/";
-  for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at)) {
-    text.replace(at, 2, prefix);
-    at += prefix.size();
-  }
-  return text;
-}
-
-std::optional<std::string> contentsIfAny(const std::string& path) {
-  if (!std::filesystem::exists(path)) return std::nullopt;
-  return testing::readFile(path);
-}
 
 struct RunCase {
   const char* name;
@@ -201,41 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                 banner() + usage(), std::nullopt}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
-// A bulletin on a full device: its lines are only written out when it is
-// closed, which fails twice (at the end of the listing and again in the
-// usage exit); the second failure is reported.
-TEST(ConversionRunCloseFailureTest, ReportsDiskFullAndAsksForAKey) {
-  const TempDirectory dir;
-  testing::writeFile(dir / "LIST", "=====\r\n");
-  RecordingConsole console;
-  ConversionRun run(console);
-
-  EXPECT_EQ(run.run(inDirectory("@/LIST /dev/full", dir)), RunOutcome::kFailed);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usage() + closeFailure("Disk full", true));
-}
-
-TEST(ConversionRunCloseFailureTest, ReportsTheSystemsMessageForOtherErrors) {
-  const TempDirectory dir;
-  testing::writeFile(dir / "LIST", "=====\r\n");
-  const std::string fifo = dir / "BULL";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_NE(reader, -1);
-  // The bulletin's reader goes away once it is open, before anything is
-  // written to it.
-  RecordingConsole console;
-  console.onLine = [&reader](std::string_view text) {
-    if (text == "|" && reader != -1) ::close(std::exchange(reader, -1));
-  };
-  const testing::IgnoreSigpipe ignoreSigpipe;
-  ConversionRun run(console);
-  const RunOutcome outcome = run.run(inDirectory("@/LIST @/BULL", dir));
-
-  EXPECT_EQ(outcome, RunOutcome::kFailed);
-  const std::string brokenPipe = std::generic_category().message(EPIPE);
-  EXPECT_EQ(console.calls, banner() + passes(1) + usage() + closeFailure(brokenPipe, true));
-}
-
 // A stop request ends the run at the next line, or before the next block of
 // the listing is read, through the usage exit, with every line converted so
 // far in the bulletin; a close failure is then reported, but the program does
@@ -256,8 +94,6 @@ TEST(ConversionRunStopTest, EndsAtTheNextLine) {
        "@X0A-1\r\n@X0A-2\r\n"},
       {"in the closing block", "-0\r\n*1\r\n2\r\n3\r\n4\r\n5\r\n", "@/BULL", '/',
        banner() + passes(2) + usage(), "@X0A-0\r\n@X0B*1\r\n"},
-      {"before a close failure", "-1\r\n-2\r\n-3\r\n", "/dev/full", '/',
-       banner() + passes(2) + usage() + closeFailure("Disk full", false), std::nullopt},
   };
   for (const Case& c : cases) {
     struct WithdrawnAfterwards {
