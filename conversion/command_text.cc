@@ -5,6 +5,8 @@
 namespace vorlant {
 namespace {
 
+constexpr std::string_view kCommandForm = " (vorlant LISTING BULLETIN)";
+
 class CommandLineCategory final : public std::error_category {
  public:
   const char* name() const noexcept override { return "command line"; }
@@ -12,11 +14,12 @@ class CommandLineCategory final : public std::error_category {
   std::string message(int condition) const override {
     switch (static_cast<CommandLineError>(condition)) {
       case CommandLineError::kTooFewNames:
-        return "Need a listing name and a bulletin name";
+        return "need a listing name and a bulletin name" + std::string(kCommandForm);
       case CommandLineError::kTooManyNames:
-        return "More than two names given";
+        return "more than two names given" + std::string(kCommandForm) +
+               "; a name cannot hold a blank";
     }
-    return "Unknown command line error";
+    return "unknown command line error";
   }
 };
 

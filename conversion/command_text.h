@@ -21,6 +21,7 @@ enum class CommandLineError {
   kTooManyNames,     // a blank inside what would be the bulletin name
 };
 
+// Its message() is the sentence a user reads of the failure.
 const std::error_category& commandLineCategory() noexcept;
 std::error_code make_error_code(CommandLineError error) noexcept;
 

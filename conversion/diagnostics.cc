@@ -2,6 +2,7 @@
 
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "console/console.h"
 #include "conversion/bulletin_formatter.h"
@@ -14,62 +15,47 @@
 namespace vorlant::diagnostics {
 namespace {
 
-constexpr std::string_view kCommandForm = " (vorlant LISTING BULLETIN)";
-constexpr std::string_view kUnixLineEnds =
-    " holds LF bytes, so the listing probably has Unix line ends;"
-    " convert it with unix2dos (Debian package dos2unix)";
+// What was being done to the file, in the order of FileOperation, as frames
+// like the text file layer's own texts.
+constexpr std::string_view kWhatWasBeingDone[] = {
+    "cannot open listing {name}",   "cannot read line {line} of listing {name}",
+    "cannot close listing {name}",  "cannot create bulletin {name}",
+    "cannot write bulletin {name}", "cannot close bulletin {name}",
+};
+static_assert(std::size(kWhatWasBeingDone) == static_cast<int>(FileOperation::kCloseWriter) + 1);
 
-std::string whatWasBeingDone(const FileError& failure) {
-  const std::string name = quotedName(failure.name());
-  switch (failure.operation()) {
-    case FileOperation::kOpen:
-      return "cannot open listing " + name;
-    case FileOperation::kRead:
-      return "cannot read line " + std::to_string(failure.lineNumber()) + " of listing " + name;
-    case FileOperation::kCloseReader:
-      return "cannot close listing " + name;
-    case FileOperation::kCreate:
-      return "cannot create bulletin " + name;
-    case FileOperation::kWrite:
-      return "cannot write bulletin " + name;
-    case FileOperation::kCloseWriter:
-      return "cannot close bulletin " + name;
+// `frame` with its places filled from `failure`. The name goes in last, so that
+// one holding a place's spelling stays as it was typed.
+std::string filled(std::string_view frame, const FileError& failure) {
+  const std::pair<std::string_view, std::string> places[] = {
+      {"{file}", failure.operation() == FileOperation::kOpen ? "listing" : "bulletin"},
+      {"{line}", std::to_string(failure.lineNumber())},
+      {"{lines read}", std::to_string(failure.lineNumber() - 1)},
+      {"{longest}", std::to_string(TextLineReader::kMaxLineLength)},
+      {"{name}", quotedName(failure.name())},
+  };
+  std::string text(frame);
+  for (const auto& [place, value] : places) {
+    if (const auto at = text.find(place); at != std::string::npos)
+      text.replace(at, place.size(), value);
   }
-  return "cannot use " + name;
+  return text;
 }
 
 std::string describeFileFailure(const FileError& failure, const RunState& state) {
   const std::error_code code = failure.code();
-  const std::string name = quotedName(failure.name());
-  if (code == TextFileError::kSameFile) return "the bulletin " + name + " is the listing itself";
-  const std::string_view file =
-      failure.operation() == FileOperation::kOpen ? "listing" : "bulletin";
-  if (code == TextFileError::kStandardOutput) {
-    return "the " + std::string(file) + " " + name + " is the program's own standard output";
+  if (code.category() != textFileCategory() || code == TextFileError::kInvalidName) {
+    return filled(kWhatWasBeingDone[static_cast<int>(failure.operation())], failure) + ": " +
+           code.message();
   }
-  if (code == TextFileError::kStandardError) {
-    return "the bulletin " + name + " is the program's own standard error";
+  if (code != TextFileError::kReadPastEnd) return filled(code.message(), failure);
+  if (failure.lineNumber() == 1) return filled("listing {name} is empty", failure);
+  std::string text = filled(code.message(), failure);
+  if (state.closingBlockLinesCopied) {
+    text += ", inside the closing block (" + std::to_string(*state.closingBlockLinesCopied) +
+            " of its " + std::to_string(bulletin::kClosingBlockLines) + " lines copied)";
   }
-  if (code == TextFileError::kInUse) return "another run is writing the bulletin " + name;
-  if (code == TextFileError::kLineTooLong || code == TextFileError::kLineTooLongWithLineFeeds) {
-    std::string text = "line " + std::to_string(failure.lineNumber()) + " of " + name +
-                       " is longer than " + std::to_string(TextLineReader::kMaxLineLength) +
-                       " bytes";
-    if (code == TextFileError::kLineTooLongWithLineFeeds)
-      text += "; it" + std::string(kUnixLineEnds);
-    return text;
-  }
-  if (code == TextFileError::kReadPastEnd) {
-    const std::uint64_t linesRead = failure.lineNumber() - 1;
-    if (linesRead == 0) return "listing " + name + " is empty";
-    std::string text = "listing " + name + " ends after line " + std::to_string(linesRead);
-    if (state.closingBlockLinesCopied) {
-      text += ", inside the closing block (" + std::to_string(*state.closingBlockLinesCopied) +
-              " of its " + std::to_string(bulletin::kClosingBlockLines) + " lines copied)";
-    }
-    return text;
-  }
-  return whatWasBeingDone(failure) + ": " + code.message();
+  return text;
 }
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -146,13 +132,8 @@ std::string describeFailure(const std::exception& failure, const RunState& state
     return "cannot write standard output: " + screenFailure->code().message();
   }
   if (const auto* systemFailure = dynamic_cast<const std::system_error*>(&failure)) {
-    const std::error_code code = systemFailure->code();
-    if (code == CommandLineError::kTooFewNames) {
-      return "need a listing name and a bulletin name" + std::string(kCommandForm);
-    }
-    if (code == CommandLineError::kTooManyNames) {
-      return "more than two names given" + std::string(kCommandForm) +
-             "; a name cannot hold a blank";
+    if (systemFailure->code().category() == commandLineCategory()) {
+      return systemFailure->code().message();
     }
   }
   if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "out of memory";
@@ -165,8 +146,8 @@ std::string noClosingBlock(std::string_view listingName) {
 }
 
 std::string lineFeedsInListing(std::string_view listingName, std::uint64_t lineNumber) {
-  return "warning: line " + std::to_string(lineNumber) + " of " + quotedName(listingName) +
-         std::string(kUnixLineEnds);
+  return "warning: line " + std::to_string(lineNumber) + " of " + quotedName(listingName) + " " +
+         std::string(kLineFeedsAdvice);
 }
 
 std::string quotedName(std::string_view name) {

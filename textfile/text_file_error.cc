@@ -14,21 +14,22 @@ class TextFileCategory final : public std::error_category {
       case TextFileError::kInvalidName:
         return "Invalid file name";
       case TextFileError::kSameFile:
-        return "Listing and bulletin are the same file";
+        return "the bulletin {name} is the listing itself";
       case TextFileError::kStandardOutput:
-        return "The file is also standard output";
+        return "the {file} {name} is the program's own standard output";
       case TextFileError::kStandardError:
-        return "The file is also standard error";
+        return "the bulletin {name} is the program's own standard error";
       case TextFileError::kInUse:
-        return "Another run is writing the file";
+        return "another run is writing the bulletin {name}";
       case TextFileError::kLineTooLong:
-        return "Line too long";
+        return "line {line} of {name} is longer than {longest} bytes";
       case TextFileError::kLineTooLongWithLineFeeds:
-        return "Line too long, with LF bytes in it";
+        return message(static_cast<int>(TextFileError::kLineTooLong)) + "; it " +
+               std::string(kLineFeedsAdvice);
       case TextFileError::kReadPastEnd:
-        return "Read past end of file";
+        return "listing {name} ends after line {lines read}";
     }
-    return "Unknown text file error";
+    return "unknown text file error";
   }
 };
 

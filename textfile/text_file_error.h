@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <system_error>
 
 namespace vorlant {
@@ -18,8 +19,17 @@ enum class TextFileError {
   kReadPastEnd,               // readLine() on a reader that has ended
 };
 
+// Its message() is the text a user reads. kInvalidName's is a reason, told
+// after what was being done; the others are sentences whose places the teller
+// fills: {name} (quoted), {file} ("listing" or "bulletin"), {line},
+// {lines read} and {longest} (TextLineReader::kMaxLineLength).
 const std::error_category& textFileCategory() noexcept;
 std::error_code make_error_code(TextFileError error) noexcept;
+
+// Told of a listing line holding LF bytes, after "it" or after where it is.
+inline constexpr std::string_view kLineFeedsAdvice =
+    "holds LF bytes, so the listing probably has Unix line ends;"
+    " convert it with unix2dos (Debian package dos2unix)";
 
 }  // namespace vorlant
 
