@@ -9,6 +9,7 @@
 #include "tests/conversion_model/expected_conversion.h"
 #include "tests/conversion_model/expected_output.h"
 #include "tests/end_to_end/listing_samples.h"
+#include "tests/end_to_end/plain_runs.h"
 #include "tests/support/temp_directory.h"
 #include "tests/windows/run_windows_program.h"
 
@@ -18,7 +19,6 @@
 namespace vorlant::testing {
 namespace {
 
-using Files = std::map<std::string, std::string>;
 using namespace std::string_literals;
 
 Files folderContents(const std::filesystem::path& folder) {
@@ -35,11 +35,29 @@ WindowsCommand vorlantIn(const TempDirectory& dir, std::vector<std::string> argu
           .workingDirectory = dir.path().string()};
 }
 
-const std::string kListing = samples::withClosingBlock(4);
-const std::string kBulletin = samples::withClosingBlockBulletin(4);
-const std::string kCompleted = plain::banner() + plain::passes(5) + plain::completion();
-const std::string kUsageAfterBanner = plain::banner() + plain::usage();
+// The runs whose bytes, files and status are the same on every system.
+class PlainModeTest : public ::testing::TestWithParam<PlainCase> {};
 
+TEST_P(PlainModeTest, OutputBulletinAndStatus) {
+  const PlainCase& c = GetParam();
+  const TempDirectory dir;
+  for (const auto& [name, bytes] : c.before) writeFile(dir / name, bytes);
+
+  const WindowsRunResult result = runWindowsProgram(vorlantIn(dir, c.arguments));
+
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(folderContents(dir.path()), c.after);
+  EXPECT_EQ(result.exitCode, static_cast<unsigned long>(c.status));
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.errorOutput, c.errorOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PlainModeTest, ::testing::ValuesIn(plainRunsOnEverySystem()),
+                         [](const ::testing::TestParamInfo<PlainCase>& info) {
+                           return info.param.name;
+                         });
+
+// Names as Windows users write them, and its devices.
 struct WindowsCase {
   std::string name;
   Files before;
@@ -71,64 +89,6 @@ TEST_P(WindowsProgramTest, OutputBulletinAndStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, WindowsProgramTest,
     ::testing::Values(
-        WindowsCase{"ClosingBlockOfFour",
-                    {{"QUERNAL.TXT", kListing}},
-                    {"QUERNAL.TXT", "BULLETIN"},
-                    kCompleted,
-                    {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
-                    0},
-        WindowsCase{"ClosingBlockOfThree",
-                    {{"QUERNAL.TXT", samples::withClosingBlock(3)}},
-                    {"QUERNAL.TXT", "BULLETIN"},
-                    plain::banner() + plain::passes(5) + plain::usage(),
-                    {{"QUERNAL.TXT", samples::withClosingBlock(3)},
-                     {"BULLETIN", samples::withClosingBlockBulletin(3)}},
-                    1,
-                    "vorlant: listing 'QUERNAL.TXT' ends after line 8, inside the closing block "
-                    "(3 of its 4 lines copied)\n"},
-        WindowsCase{"NoClosingBlock",
-                    {{"QUERNAL.TXT", samples::head()}},
-                    {"QUERNAL.TXT", "BULLETIN"},
-                    plain::banner() + plain::passes(4) + plain::usage(),
-                    {{"QUERNAL.TXT", samples::head()}, {"BULLETIN", samples::headBulletin()}},
-                    0,
-                    "vorlant: warning: listing 'QUERNAL.TXT' ended without a closing block (no "
-                    "line begins with '*')\n"},
-        WindowsCase{"CtrlZFirst",
-                    {{"QUERNAL.TXT", "\x1a" + kListing}},
-                    {"QUERNAL.TXT", "BULLETIN"},
-                    plain::banner() + plain::passes(1) + plain::usage(),
-                    {{"QUERNAL.TXT", "\x1a" + kListing}, {"BULLETIN", ""}},
-                    1,
-                    "vorlant: listing 'QUERNAL.TXT' is empty\n"},
-        WindowsCase{"OneArgument",
-                    {{"QUERNAL.TXT", kListing}},
-                    {"QUERNAL.TXT"},
-                    kUsageAfterBanner,
-                    {{"QUERNAL.TXT", kListing}},
-                    1,
-                    "vorlant: need a listing name and a bulletin name (vorlant LISTING "
-                    "BULLETIN)\n"},
-        WindowsCase{"BlanksInsideOneArgument",
-                    {{"QUERNAL.TXT", kListing}},
-                    {"   QUERNAL.TXT     BULLETIN"},
-                    kCompleted,
-                    {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
-                    0},
-        // Windows matches names itself: the existing bulletin keeps its
-        // spelling, a new one gets the one typed.
-        WindowsCase{"LowerCaseNameOfAnExistingBulletin",
-                    {{"QUERNAL.TXT", kListing}, {"BULLETIN", "old"}},
-                    {"quernal.txt", "bulletin"},
-                    kCompleted,
-                    {{"QUERNAL.TXT", kListing}, {"BULLETIN", kBulletin}},
-                    0},
-        WindowsCase{"LowerCaseNames",
-                    {{"QUERNAL.TXT", kListing}},
-                    {"quernal.txt", "bulletin"},
-                    kCompleted,
-                    {{"QUERNAL.TXT", kListing}, {"bulletin", kBulletin}},
-                    0},
         WindowsCase{"BackslashesAndSlashes",
                     {{"QUERNAL.TXT", kListing}},
                     {".\\QUERNAL.TXT", "./BULLETIN"},
@@ -142,13 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"QUERNAL.TXT", kListing}},
                     1,
                     "vorlant: the bulletin '.\\quernal.txt' is the listing itself\n"},
-        WindowsCase{"MissingListing",
-                    {},
-                    {"QUERNAL.TXT", "BULLETIN"},
-                    kUsageAfterBanner,
-                    {},
-                    1,
-                    "vorlant: cannot open listing 'QUERNAL.TXT': No such file or directory\n"},
         WindowsCase{"BulletinInAMissingFolder",
                     {{"QUERNAL.TXT", kListing}},
                     {"QUERNAL.TXT", "NOFOLDER\\BULLETIN"},
@@ -164,6 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"QUERNAL.TXT", kListing}},
                     1,
                     "vorlant: cannot create bulletin 'BULL?TIN': Invalid file name\n"},
+        // A Windows command line is UTF-16 text, so a name holds characters
+        // rather than bytes: C1 controls reach standard error escaped, other
+        // characters as UTF-8.
+        WindowsCase{
+            "C1ControlsInTheListingName",
+            {{"QUERNAL.TXT", kListing}},
+            {"\xc2\x9b"
+             "2J\xc2\x85\xc3\x89\xe2\x82\xac",
+             "BULLETIN"},
+            kUsageAfterBanner,
+            {{"QUERNAL.TXT", kListing}},
+            1,
+            "vorlant: cannot open listing '\\xC2\\x9B2J\\xC2\\x85\xc3\x89\xe2\x82\xac': No such "
+            "file or directory\n"},
         // NUL takes the bulletin as /dev/null does.
         WindowsCase{"NullDeviceAsTheBulletin",
                     {{"QUERNAL.TXT", kListing}},
