@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "conversion/conversion_run.h"
-#include "conversion/conversion_run_testing.h"
+#include "conversion/conversion_run_test_fixture.h"
 #include "system/stop_request.h"
 #include "tests/support/ignore_sigpipe.h"
 

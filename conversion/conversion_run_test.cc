@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_run_testing.h"
+#include "conversion/conversion_run_test_fixture.h"
 #include "system/stop_request.h"
 
 namespace vorlant {

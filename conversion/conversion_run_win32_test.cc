@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "conversion/conversion_run.h"
-#include "conversion/conversion_run_testing.h"
+#include "conversion/conversion_run_test_fixture.h"
 
 // The run's failure to write its bulletin out, brought about by a named pipe
 // whose reader goes away.

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "system/output_buffer.h"
-#include "system/output_writer_testing.h"
+#include "system/output_writer_test_fixture.h"
 
 namespace vorlant {
 namespace {

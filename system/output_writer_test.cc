@@ -15,7 +15,7 @@
 
 #include "system/async_file_writer.h"
 #include "system/output_buffer.h"
-#include "system/output_writer_testing.h"
+#include "system/output_writer_test_fixture.h"
 #include "system/stop_request.h"
 #include "system/write_some.h"
 

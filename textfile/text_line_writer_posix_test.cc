@@ -23,7 +23,7 @@
 #include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
-#include "textfile/text_line_writer_testing.h"
+#include "textfile/text_line_writer_test_fixture.h"
 
 // The writer on POSIX files and devices: locks of other programs, /dev/full,
 // /dev/null, FIFOs, links, and the files standard output and error go to.

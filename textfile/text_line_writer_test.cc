@@ -17,7 +17,7 @@
 #include "textfile/file_error.h"
 #include "textfile/text_file_error.h"
 #include "textfile/text_line_reader.h"
-#include "textfile/text_line_writer_testing.h"
+#include "textfile/text_line_writer_test_fixture.h"
 
 namespace vorlant {
 namespace {
