@@ -2,6 +2,12 @@
 
 stage() { printf '\n==== %s ====\n' "$*"; }
 
+# Ends the stage with the reason on standard error.
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
 # Installs the Debian packages that are missing, updating the package lists
 # once, the first time anything is missing.
 ensure_packages() {

@@ -15,11 +15,6 @@ ensure_packages build-essential debhelper cmake libgtest-dev liburing-dev lintia
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
 echo "-- The demo and its preview"
 cmake --workflow --preset demo > "$work/demo.out"
 grep -q ' Done!' "$work/demo.out" || fail "the demo did not show ' Done!'"

@@ -15,11 +15,6 @@ ensure_packages build-essential debhelper cmake libgtest-dev liburing-dev lintia
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
 echo "-- The example systemd units"
 units=(examples/systemd/vorlant-bulletin.service examples/systemd/vorlant-bulletin.timer)
 # The manual page they name is looked for by the autopkgtest, where the

@@ -16,11 +16,6 @@ ensure_packages build-essential debhelper cmake ninja-build lintian blhc qemu-us
   crossbuild-essential-armhf libgtest-dev:armhf liburing-dev:armhf libstdc++6:armhf
 register_qemu aarch64 arm
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
 native=$(dpkg --print-architecture)
 ensure_reference_package
 

@@ -12,11 +12,6 @@ source .ci/debian-package.sh
 ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest groff-base tmux \
   unzip
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
 native=$(dpkg --print-architecture)
 ensure_reference_package
 
