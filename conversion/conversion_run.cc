@@ -77,23 +77,20 @@ RunOutcome ConversionRun::run(std::string_view commandText) {
 bool ConversionRun::convertListing() {
   do {
     // One line read the usual way: the first, which the listing must have,
-    // and each that the listing has not found ahead.
+    // and each that is not an ordinary line in memory, which mostly means
+    // one that has to be read first.
     throwIfStopRequested();
-    // Once per block of lines found ahead at most, which is soon enough for
-    // a person, and before a wait for more.
+    // Once per block read at most, which is soon enough for a person, and
+    // before a wait for more.
     redrawIfRequested();
-    if (listing_->nextLineBuffered()) {
-      progress_.advance();
-    } else {
-      progress_.advanceBeforeWaiting();
-    }
+    progress_.advanceBeforeWaiting();
     const std::string_view line = listing_->readLine();
     checkForLineFeeds(line);
     if (!convertLine(line, history_, *bulletin_)) {
       copyClosingBlock(line);
       return true;
     }
-    // Then the lines found ahead of it, which are most of them.
+    // Then the ordinary lines in memory after it, which are most of them.
     if (const std::optional<std::string_view> starLine = convertFoundLines()) {
       copyClosingBlock(*starLine);
       return true;
@@ -113,7 +110,7 @@ std::optional<std::string_view> ConversionRun::convertFoundLines() {
   std::optional<std::string_view> starLine;
   listing_->readFoundLines([&](std::string_view line) {
     throwIfStopRequested();
-    // A line found ahead is in memory: nothing to wait for.
+    // A line handed over is in memory: nothing to wait for.
     progress_.advance();
     if (convertLine(line, history, bulletin)) return true;
     starLine = line;

@@ -61,7 +61,7 @@ class ConversionRun {
  private:
   // True when the listing held a closing block, false when it simply ended.
   bool convertListing();
-  // Converts the lines the listing has found ahead in memory, in a row, up
+  // Converts the ordinary lines the listing has in memory, in a row, up
   // to the first that needs a closer look; returns the line that opens the
   // closing block if one of them does.
   std::optional<std::string_view> convertFoundLines();

@@ -1,6 +1,5 @@
 #include "textfile/text_line_reader.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -37,8 +36,7 @@ TextLineReader TextLineReader::open(std::string_view name, std::size_t blockSize
   if (status.kind == FileKind::kRegular && status.identity && status.identity == standardOutput) {
     throw std::system_error(TextFileError::kStandardOutput);
   }
-  return TextLineReader(std::move(file), status.identity.value_or(FileIdentity{}), name,
-                        blockSize);
+  return TextLineReader(std::move(file), status.identity.value_or(FileIdentity{}), name, blockSize);
 } catch (const std::system_error& error) {
   throw FileError(error.code(), FileOperation::kOpen, name);
 }
@@ -50,8 +48,7 @@ TextLineReader::TextLineReader(FileDescriptor file, FileIdentity identity, std::
       name_(name),
       blockSize_(blockSize),
       // Every byte is read before it is looked at: no need to clear them.
-      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)),
-      found_(std::make_unique_for_overwrite<std::size_t[]>(kFoundCapacity)) {
+      buffer_(std::make_unique_for_overwrite<char[]>(kMaxLineLength + blockSize)) {
   assembled_.reserve(kMaxLineLength);
 }
 
@@ -78,8 +75,6 @@ std::size_t TextLineReader::refill(std::size_t keepFrom) {
   if (kept != 0 && keepFrom != 0) std::memmove(buffer_.get(), buffer_.get() + keepFrom, kept);
   next_ -= keepFrom;
   end_ = kept;
-  nextNul_ = nextCtrlZ_ = ordinaryEnd_ = kOutOfDate;
-  nextFound_ = foundCount_ = 0;
   // A stop is seen at every block, not only between lines: a line of NULs
   // that never ends holds no line to stop at.
   const std::size_t got = readSome(file_.get(), {buffer_.get() + end_, blockSize_});
@@ -104,47 +99,10 @@ bool TextLineReader::lookAhead() try {
   failReading(error.code());
 }
 
-void TextLineReader::findOrdinaryEnd() {
-  const auto find = [this](char byte) {
-    const void* found = std::memchr(buffer_.get() + next_, byte, end_ - next_);
-    return found == nullptr
-               ? end_
-               : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
-  };
-  if (nextNul_ < next_ || nextNul_ > end_) nextNul_ = find(kNul);
-  if (nextCtrlZ_ < next_ || nextCtrlZ_ > end_) nextCtrlZ_ = find(kCtrlZ);
-  ordinaryEnd_ = std::min(nextNul_, nextCtrlZ_);
-}
-
-void TextLineReader::findLineEnds() {
-  assert(nextFound_ == foundCount_);
-  if (ordinaryEnd_ - next_ > end_ - next_) findOrdinaryEnd();
-  // A CR in the buffer's last byte may have its LF still to come.
-  const std::size_t to = std::min(ordinaryEnd_, end_ - 1);
-  nextFound_ = 0;
-  foundCount_ = 0;
-  if (next_ < to) {
-    foundCount_ =
-        byte_scan::findLineEnds({buffer_.get(), to}, next_, {found_.get(), kFoundCapacity}).size();
-  }
-}
-
-void TextLineReader::countFoundLinesRead(std::size_t taken, std::size_t next) noexcept {
-  assert(taken <= foundCount_ - nextFound_);
-  linesRead_ += taken;
-  nextFound_ += taken;
-  next_ = next;
-}
-
 std::string_view TextLineReader::readLineSlowly() try {
   if (atEnd()) throw std::system_error(TextFileError::kReadPastEnd);
-  if (nextFound_ == foundCount_) findLineEnds();
-  if (foundLineIsOrdinary()) return takeFoundLine();
-
   const std::string_view line = readUnusualLine();
   ++linesRead_;
-  // The line may have run over line ends found before it.
-  while (nextFound_ != foundCount_ && found_[nextFound_] < next_) ++nextFound_;
   return line;
 } catch (const std::system_error& error) {
   failReading(error.code());

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "system/byte_scan.h"
 #include "system/file_descriptor.h"
 #include "system/file_identity.h"
 
@@ -52,13 +53,20 @@ class TextLineReader {
   // call of readLine, atEnd or close. Throws TextFileError::kReadPastEnd when
   // the reader has ended, kLineTooLong for a line over kMaxLineLength bytes.
   std::string_view readLine() {
-    if (foundLineIsOrdinary()) return takeFoundLine();
-    return readLineSlowly();
+    std::string_view line;
+    bool found = false;
+    readFoundLines([&line, &found](std::string_view ordinary) {
+      line = ordinary;
+      found = true;
+      return false;
+    });
+    return found ? line : readLineSlowly();
   }
 
   // Hands the lines that follow to `take(std::string_view line)`, one after
-  // another, for as long as they are already found in memory and ordinary,
-  // and until `take` returns false; every line handed over counts as read,
+  // another, for as long as they are already in memory and ordinary (each
+  // ends at a CR and holds no NUL, Ctrl-Z or LF), and until `take` returns
+  // false; every line handed over counts as read,
   // and each view stays valid as readLine's would. `take` must not call the
   // reader. A caller that converts line after line saves readLine's checks
   // and bookkeeping for each. Hands over nothing when no such line comes next.
@@ -68,19 +76,13 @@ class TextLineReader {
   // True when no further line can be read: the next byte is missing or is a
   // Ctrl-Z. Consumes nothing that a line could hold.
   bool atEnd() {
-    // Asked once or twice per line: mostly the next line end is known, or at
-    // least the next byte is already buffered.
-    if (nextFound_ != foundCount_) return false;
+    // Asked once or twice per line: mostly the next byte is already buffered.
     if (!ended_ && !skipLineFeed_ && next_ != end_) {
       ended_ = buffer_[next_] == kCtrlZ;
       return ended_;
     }
     return lookAhead();
   }
-
-  // True when the next line is known to be in memory already, so that
-  // reading it waits for nothing. False tells nothing either way.
-  bool nextLineBuffered() const noexcept { return nextFound_ != foundCount_; }
 
   void close();
 
@@ -89,8 +91,6 @@ class TextLineReader {
   std::uint64_t linesRead() const noexcept { return linesRead_; }
 
  private:
-  static constexpr std::size_t kOutOfDate = static_cast<std::size_t>(-1);
-
   TextLineReader(FileDescriptor file, FileIdentity identity, std::string_view name,
                  std::size_t blockSize);
 
@@ -103,32 +103,8 @@ class TextLineReader {
   // byte can be seen.
   bool lookAhead();
 
-  // Most lines end in a CR, with an LF after it, inside the buffer, and hold
-  // no NUL and no LF: such a line is a view of the bytes before the CR. The
-  // CRs ahead are found all at once, up to the first NUL, Ctrl-Z or LF of a
-  // line, and a line ending at one of them is ordinary unless it is too long.
-  bool foundLineIsOrdinary() const noexcept {
-    return nextFound_ != foundCount_ && found_[nextFound_] - next_ <= kMaxLineLength;
-  }
-  std::string_view takeFoundLine() noexcept {
-    // The count moves on only after the CR is loaded: as far as the compiler
-    // knows, storing the count could change the CR, which it would load again.
-    const std::size_t cr = found_[nextFound_];
-    const std::string_view line(buffer_.get() + next_, cr - next_);
-    next_ = cr + 1 + (buffer_[cr + 1] == kLineFeed ? 1 : 0);
-    ++nextFound_;
-    ++linesRead_;
-    return line;
-  }
-  // readLine() when the next line end is not known to be ordinary.
+  // readLine() when the next line is not an ordinary one in memory.
   std::string_view readLineSlowly();
-  // Finds the CRs after next_ up to the first NUL, Ctrl-Z or LF of a line, as
-  // many as found_ holds; the byte after each is buffered too.
-  void findLineEnds();
-  // For readFoundLines: `taken` lines were read, the next starts at `next`.
-  void countFoundLinesRead(std::size_t taken, std::size_t next) noexcept;
-  // Brings ordinaryEnd_ up to date.
-  void findOrdinaryEnd();
 
   // A line read piece by piece: the bytes [segment, scan) of the buffer,
   // after assembled_ once a NUL had to be cut out of it.
@@ -158,8 +134,6 @@ class TextLineReader {
 
   static constexpr char kLineFeed = '\n';
   static constexpr char kCtrlZ = '\x1a';
-  // Line ends found ahead at a time: enough to make finding them rare.
-  static constexpr std::size_t kFoundCapacity = 4096;
 
   FileDescriptor file_;
   FileIdentity identity_;
@@ -172,18 +146,6 @@ class TextLineReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t next_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;   // one past the last byte read into buffer_
-  // The next NUL and the next Ctrl-Z in buffer_ (end_ when there is none),
-  // found once per buffer rather than once per line, and the nearer of them:
-  // up to it the buffer holds only bytes that a line keeps or a CR. Each is
-  // out of date when below next_ or beyond end_.
-  std::size_t nextNul_ = kOutOfDate;
-  std::size_t nextCtrlZ_ = kOutOfDate;
-  std::size_t ordinaryEnd_ = kOutOfDate;
-  // The CRs found ahead in buffer_, each with the byte after it buffered;
-  // found_[nextFound_] ends the next line. Emptied by every read.
-  std::unique_ptr<std::size_t[]> found_;
-  std::size_t nextFound_ = 0;
-  std::size_t foundCount_ = 0;
   bool ended_ = false;
   bool skipLineFeed_ = false;  // the last line ended with a CR at the buffer's end
   std::string assembled_;      // a line that held NULs, without them
@@ -192,23 +154,22 @@ class TextLineReader {
 template <typename Take>
 void TextLineReader::readFoundLines(Take&& take) {
   // Copies, kept in registers for the reason the conversion's loop tells.
-  const char* const buffer = buffer_.get();
-  const std::size_t* const first = found_.get() + nextFound_;
-  const std::size_t* const last = found_.get() + foundCount_;
-  const std::size_t* cr = first;
+  std::uint64_t taken = 0;
   std::size_t next = next_;
   try {
-    while (cr != last && *cr - next <= kMaxLineLength) {
-      const std::string_view line(buffer + next, *cr - next);
-      next = *cr + 1 + (buffer[*cr + 1] == kLineFeed ? 1 : 0);
-      ++cr;
-      if (!take(line)) break;
-    }
+    next_ =
+        byte_scan::forEachLine({buffer_.get(), end_}, next_, kMaxLineLength,
+                               [&take, &taken, &next](std::string_view line, std::size_t after) {
+                                 ++taken;
+                                 next = after;
+                                 return take(line);
+                               });
   } catch (...) {
-    countFoundLinesRead(static_cast<std::size_t>(cr - first), next);
+    linesRead_ += taken;
+    next_ = next;
     throw;
   }
-  countFoundLinesRead(static_cast<std::size_t>(cr - first), next);
+  linesRead_ += taken;
 }
 
 }  // namespace vorlant
