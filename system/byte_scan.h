@@ -75,16 +75,17 @@ inline constexpr std::size_t kRound = 4 * kStride;
 // One bit for each of the 64 bytes at `p` below 0x1B: CR, LF, NUL, Ctrl-Z
 // and the rarer control characters, all found by one compare a stride.
 [[gnu::always_inline]] inline std::uint64_t lowBytesOfRound(const char* p) noexcept {
-  const __m128i highestLow = _mm_set1_epi8(kCtrlZ);
-  std::uint64_t lows = 0;
+  // Added with saturation, a byte below 0x1B stays below 0x80, and any other
+  // reaches it: the high bits are the bytes that are not low.
+  const __m128i lowToHigh = _mm_set1_epi8(static_cast<char>(0x80 - 0x1B));
+  std::uint64_t others = 0;
   for (std::size_t stride = 0; stride < kRound / kStride; ++stride) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride * kStride));
-    // As unsigned bytes: no greater than Ctrl-Z.
-    const __m128i hits = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestLow), bytes);
-    lows |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
-            << stride * kStride;
+    others |= static_cast<std::uint64_t>(
+                  static_cast<unsigned>(_mm_movemask_epi8(_mm_adds_epu8(bytes, lowToHigh))))
+              << stride * kStride;
   }
-  return lows;
+  return ~others;
 }
 
 // True for the bytes below 0x1B that stop forEachLine wherever they stand.
