@@ -66,10 +66,10 @@ class TextLineReader {
   // Hands the lines that follow to `take(std::string_view line)`, one after
   // another, for as long as they are already in memory and ordinary (each
   // ends at a CR and holds no NUL, Ctrl-Z or LF), and until `take` returns
-  // false; every line handed over counts as read,
-  // and each view stays valid as readLine's would. `take` must not call the
-  // reader. A caller that converts line after line saves readLine's checks
-  // and bookkeeping for each. Hands over nothing when no such line comes next.
+  // false; every line handed over counts as read, and each view stays valid
+  // as readLine's would. `take` must not call the reader. A caller that
+  // converts line after line saves readLine's checks and bookkeeping for
+  // each. Hands over nothing when no such line comes next.
   template <typename Take>
   void readFoundLines(Take&& take);
 
@@ -153,7 +153,8 @@ class TextLineReader {
 
 template <typename Take>
 void TextLineReader::readFoundLines(Take&& take) {
-  // Copies, kept in registers for the reason the conversion's loop tells.
+  // Counted in locals for the reason the conversion's loop tells; a line
+  // handed over counts as read even when `take` throws.
   std::uint64_t taken = 0;
   std::size_t next = next_;
   try {
