@@ -55,7 +55,7 @@ std::vector<std::string> readAllUntilRefused(TextLineReader& reader) {
 }
 
 // Every line of an open reader, read as the conversion reads them: one by
-// readLine(), then those found ahead by readFoundLines(), every second run
+// readLine(), then those in memory after it by readFoundLines(), every second run
 // stopped after a few lines. A line handed over must hold no LF, and every
 // line handed over counts as read.
 std::vector<std::string> readAllTakingFoundLines(TextLineReader& reader) {
@@ -460,10 +460,10 @@ TEST_P(ReaderRandomListingTest, ReadsFromAPipeAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReaderRandomListingTest, ::testing::Range(1u, 9u));
 
-// A failure while lines found ahead are handed over leaves the reader with
+// A failure while lines in memory are handed over leaves the reader with
 // the lines handed over read, and the rest still to come.
 TEST(TextLineReaderFoundLinesTest, AFailureInTheTakerKeepsWhatWasHandedOver) {
-  // Enough lines that the ones after the first are found ahead.
+  // Enough lines that the ones after the first are in memory with it.
   std::string bytes;
   for (int line = 1; line <= 40; ++line) bytes += "line " + std::to_string(line) + "\r\n";
   const ListingFile file(bytes);
@@ -481,7 +481,7 @@ TEST(TextLineReaderFoundLinesTest, AFailureInTheTakerKeepsWhatWasHandedOver) {
   EXPECT_EQ(reader.readLine(), "line 6");
 }
 
-// A line found ahead is handed over up to the longest a line may be; a
+// A line in memory is handed over up to the longest a line may be; a
 // longer one is left to readLine(), which refuses it.
 TEST(TextLineReaderFoundLinesTest, HandsOverNoLineOverTheLimit) {
   std::string bytes;
