@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -22,6 +23,13 @@ using namespace std::string_literals;
 // round, and the bytes left over after the last whole round.
 const std::vector<std::size_t> kLengths = {0,  1,  2,  7,  8,  15, 16, 17,  31,  32,  33,
                                            47, 48, 49, 63, 64, 65, 79, 127, 128, 129, 200};
+
+// The pieces one after another, in one string.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  std::string bytes;
+  for (const std::string_view piece : pieces) bytes += piece;
+  return bytes;
+}
 
 std::vector<std::size_t> offsetsIn(std::size_t length) {
   std::vector<std::size_t> offsets;
@@ -137,7 +145,7 @@ TEST(ForEachLineTest, KeepsEveryOtherByteInTheLine) {
     if (c != kCarriageReturn && c != kLineFeed && c != kNul && c != kCtrlZ) line += c;
   }
   for (const std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
-    const std::string bytes = std::string(from, 'x') + line + "\r\n" + line + "\r\nx";
+    const std::string bytes = joined({std::string(from, 'x'), line, "\r\n", line, "\r\nx"});
     EXPECT_EQ(scan(bytes, from), (Scanned{{line, line},
                                           {from + line.size() + 2, from + 2 * line.size() + 4},
                                           from + 2 * line.size() + 4}))
@@ -186,7 +194,8 @@ TEST(ForEachLineTest, StopsBeforeALineOverTheLimit) {
       const std::string first(std::min(lead, maxLength), 'w');
       const std::string longest(maxLength, 'y');
       const std::string over(maxLength + 1, 'z');
-      const std::string bytes = first + "\r\n" + longest + "\r\n" + over + "\r\n" + first + "\r\nx";
+      const std::string bytes =
+          joined({first, "\r\n", longest, "\r\n", over, "\r\n", first, "\r\nx"});
       EXPECT_EQ(scan(bytes, 0, maxLength),
                 (Scanned{{first, longest},
                          {first.size() + 2, first.size() + longest.size() + 4},
